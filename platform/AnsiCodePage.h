@@ -1,0 +1,19 @@
+#pragma once
+
+// Windows-1252 stands in for the system's single-byte code page. Only this layer converts
+// between ByteText and QString.
+
+#include "ByteText.h"
+
+#include <QString>
+
+// Each byte as its Windows-1252 character; the five unassigned bytes map to the C1
+// controls of the same value, so every byte survives a round trip.
+QString AnsiToQString(const ByteText& text);
+
+// Each character as its Windows-1252 byte; a character the code page cannot hold
+// becomes "?".
+ByteText QStringToAnsi(const QString& text);
+
+// Windows-1252 lower-case mapping: A-Z, À-Þ except ×, and Š Œ Ž Ÿ.
+char AnsiLowerCase(char c);

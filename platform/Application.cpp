@@ -1,0 +1,112 @@
+#include "Application.h"
+
+#include "AnsiCodePage.h"
+#include "Exception.h"
+#include "MessageBox.h"
+#include "ShutdownSignals.h"
+
+#include <QIcon>
+#include <QPointer>
+#include <QSessionManager>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QWidget>
+
+namespace {
+
+// The font of message boxes and of every control that names none of its own.
+QFont MessageFont()
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSizeF(9.0);
+    return font;
+}
+
+} // namespace
+
+TApplication::TApplication(int& argc, char** argv)
+    : QApplication(argc, argv), shutdownSignals_(std::make_unique<ShutdownSignals>())
+{
+    // The classic look, the same on every desktop theme and on the test platform.
+    setStyle(QStyleFactory::create(QStringLiteral("Windows")));
+    setPalette(style()->standardPalette());
+    setFont(MessageFont());
+    setWindowIcon(QIcon(QStringLiteral(":/MAINICON.bmp")));
+
+    // A log-off is always granted: there is nothing to save and nothing to ask.
+    connect(this, &QGuiApplication::commitDataRequest, this, [](QSessionManager&) {});
+}
+
+TApplication::~TApplication() = default;
+
+TApplication* TApplication::Instance()
+{
+    return static_cast<TApplication*>(QCoreApplication::instance());
+}
+
+void TApplication::SetTitle(const ByteText& title)
+{
+    title_ = title;
+    // Qt takes the class part of WM_CLASS from the application name.
+    setApplicationName(TitleText());
+}
+
+QString TApplication::TitleText() const
+{
+    return AnsiToQString(title_);
+}
+
+ByteText TApplication::ProgramFilePath()
+{
+    return QStringToAnsi(applicationFilePath());
+}
+
+void TApplication::HandleException(std::exception_ptr error) noexcept
+{
+    try {
+        try {
+            std::rethrow_exception(error);
+        } catch (const Exception& exception) {
+            ShowException(exception.Message());
+        } catch (const std::exception& exception) {
+            ShowException(exception.what());
+        }
+    } catch (...) {
+        // Showing the error failed too; the event loop still goes on.
+    }
+}
+
+void TApplication::ShowException(const ByteText& message)
+{
+    if (QWidget* grabber = QWidget::mouseGrabber())
+        grabber->releaseMouse();
+
+    const QPointer<QWidget> active = activeWindow();
+    const QPointer<QWidget> focus = focusWidget();
+    const ByteText text = errorTextRule_ ? errorTextRule_(message) : message;
+    {
+        TMessageBox box(QMessageBox::Critical, TitleText(), AnsiToQString(text), active);
+        box.exec();
+    }
+    if (active) {
+        active->activateWindow();
+        if (focus)
+            focus->setFocus(Qt::ActiveWindowFocusReason);
+    }
+}
+
+int TApplication::Run()
+{
+    exec();
+    return 0;
+}
+
+bool TApplication::notify(QObject* receiver, QEvent* event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        HandleException(std::current_exception());
+        return true;
+    }
+}

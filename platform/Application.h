@@ -1,0 +1,60 @@
+#pragma once
+
+#include "ByteText.h"
+
+#include <QApplication>
+
+#include <exception>
+#include <functional>
+#include <memory>
+
+class ShutdownSignals;
+
+// The application object: style and fonts of the classic look, the application title
+// and icon, the error box, and the ordinary shutdown on SIGTERM, SIGHUP and SIGINT.
+class TApplication : public QApplication {
+public:
+    using ErrorTextRule = std::function<ByteText(const ByteText& message)>;
+
+    TApplication(int& argc, char** argv);
+    ~TApplication() override;
+
+    static TApplication* Instance();
+
+    // The title names the tool towards the desktop (icon name, WM_CLASS) and titles
+    // every error box; it never becomes a window's caption.
+    const ByteText& Title() const { return title_; }
+    void SetTitle(const ByteText& title);
+    QString TitleText() const;
+
+    // How an error's message becomes the text of the error box.
+    void SetErrorTextRule(ErrorTextRule rule) { errorTextRule_ = std::move(rule); }
+
+    // The program file as the system reports it for the running process.
+    static ByteText ProgramFilePath();
+
+    // Every event handed to a handler of ours goes through here: an error that leaves
+    // the handler is shown in the error box, and the event loop goes on.
+    template <class Handler>
+    static void Dispatch(Handler&& handler) noexcept
+    {
+        try {
+            handler();
+        } catch (...) {
+            Instance()->HandleException(std::current_exception());
+        }
+    }
+
+    void HandleException(std::exception_ptr error) noexcept;
+    void ShowException(const ByteText& message);
+
+    // Runs the event loop until the main window closes; the tool always ends with 0.
+    int Run();
+
+    bool notify(QObject* receiver, QEvent* event) override;
+
+private:
+    ByteText title_;
+    ErrorTextRule errorTextRule_;
+    std::unique_ptr<ShutdownSignals> shutdownSignals_;
+};

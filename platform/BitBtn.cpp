@@ -1,0 +1,142 @@
+#include "BitBtn.h"
+
+#include "AnsiCodePage.h"
+#include "Application.h"
+
+#include <QBitmap>
+#include <QHash>
+#include <QImage>
+#include <QStyleOptionButton>
+#include <QStyleOptionFocusRect>
+#include <QStylePainter>
+
+#include <cctype>
+
+namespace {
+
+struct KindResources {
+    const char* glyph;           // bitmap: the normal image left, the disabled one right
+    const char* standardCaption; // shown only where no caption is stored
+};
+
+KindResources ResourcesOf(TBitBtnKind kind)
+{
+    switch (kind) {
+    case TBitBtnKind::Retry: return {":/glyphs/BBRETRY.bmp", "&Wiederholen"};
+    case TBitBtnKind::Abort: return {":/glyphs/BBABORT.bmp", "Abbrechen"};
+    case TBitBtnKind::Help: return {":/glyphs/BBHELP.bmp", "&Hilfe"};
+    case TBitBtnKind::Close: return {":/glyphs/BBCLOSE.bmp", "&Schlie\xDF" "en"};
+    case TBitBtnKind::Custom: break;
+    }
+    return {nullptr, ""};
+}
+
+// Buttons of one kind share their glyph; each bitmap is read once.
+QPixmap GlyphOf(TBitBtnKind kind)
+{
+    static QHash<int, QPixmap> glyphs;
+    const auto found = glyphs.constFind(static_cast<int>(kind));
+    if (found != glyphs.constEnd())
+        return *found;
+
+    QPixmap glyph;
+    if (const char* path = ResourcesOf(kind).glyph) {
+        const QImage bitmap(QString::fromLatin1(path));
+        if (!bitmap.isNull()) {
+            // The colour of the lower-left pixel is transparent.
+            const QImage normal = bitmap.copy(0, 0, TBitBtn::kGlyphSize, TBitBtn::kGlyphSize)
+                                      .convertToFormat(QImage::Format_RGB32);
+            const QRgb transparent = bitmap.pixel(0, bitmap.height() - 1);
+            glyph = QPixmap::fromImage(normal);
+            glyph.setMask(QBitmap::fromImage(
+                normal.createMaskFromColor(transparent, Qt::MaskInColor)));
+        }
+    }
+    glyphs.insert(static_cast<int>(kind), glyph);
+    return glyph;
+}
+
+char AcceleratorOf(const QString& caption)
+{
+    for (qsizetype i = 0; i + 1 < caption.size(); ++i) {
+        if (caption[i] != u'&')
+            continue;
+        const QChar letter = caption[i + 1];
+        if (letter != u'&' && letter.unicode() < 0x80)
+            return static_cast<char>(std::toupper(letter.toLatin1()));
+        ++i;
+    }
+    return 0;
+}
+
+} // namespace
+
+TBitBtn::TBitBtn(QWidget* parent, const TControlProps& props, const TScale& scale)
+    : QPushButton(parent), kind_(props.kind), layout_(props.layout), glyph_(GlyphOf(props.kind))
+{
+    ApplyCommonProperties(*this, props, scale);
+    setFocusPolicy(Qt::StrongFocus);
+    setAutoDefault(false);
+    setDefault(false);
+
+    const ByteText& caption = props.caption.empty() ? ByteText(ResourcesOf(kind_).standardCaption)
+                                                    : props.caption;
+    setText(AnsiToQString(caption));
+    // The form handles accelerators itself: Qt's mnemonic would move the focus and click
+    // only after an animation.
+    setShortcut(QKeySequence());
+    accelerator_ = AcceleratorOf(text());
+
+    connect(this, &QPushButton::clicked, this, [this] { Clicked(); });
+}
+
+void TBitBtn::Clicked()
+{
+    if (kind_ == TBitBtnKind::Close) {
+        window()->close();
+        return;
+    }
+    if (OnClick)
+        TApplication::Dispatch([this] { OnClick(this); });
+}
+
+void TBitBtn::paintEvent(QPaintEvent*)
+{
+    QStylePainter painter(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    option.text.clear();
+    option.icon = QIcon();
+    painter.drawControl(QStyle::CE_PushButtonBevel, option);
+
+    // Glyph, spacing and caption form one group centred along the layout's axis; across
+    // it each is centred by itself.
+    const QSize textSize = fontMetrics().size(Qt::TextShowMnemonic, text());
+    const QSize face = size();
+    QPoint glyphAt;
+    QPoint textAt;
+    if (layout_ == TButtonLayout::GlyphTop) {
+        const int top = (face.height() - (kGlyphSize + kSpacing + textSize.height())) / 2;
+        glyphAt = {(face.width() - kGlyphSize + 1) / 2, top};
+        textAt = {(face.width() - textSize.width() + 1) / 2, top + kGlyphSize + kSpacing};
+    } else {
+        const int left = (face.width() - (kGlyphSize + kSpacing + textSize.width())) / 2;
+        glyphAt = {left, (face.height() - kGlyphSize + 1) / 2};
+        textAt = {left + kGlyphSize + kSpacing, (face.height() - textSize.height() + 1) / 2};
+    }
+    if (isDown()) {
+        glyphAt += QPoint(1, 1);
+        textAt += QPoint(1, 1);
+    }
+    if (!glyph_.isNull())
+        painter.drawPixmap(glyphAt, glyph_);
+    painter.drawItemText(QRect(textAt, textSize), Qt::AlignLeft | Qt::AlignTop | Qt::TextShowMnemonic,
+                         palette(), isEnabled(), text(), QPalette::ButtonText);
+
+    if (hasFocus()) {
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        focus.rect = rect().adjusted(4, 4, -4, -4);
+        painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+    }
+}

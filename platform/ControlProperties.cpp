@@ -1,0 +1,41 @@
+#include "ControlProperties.h"
+
+#include <QPalette>
+#include <QWidget>
+
+#include <cmath>
+
+int TScale::operator()(int pixels) const
+{
+    return static_cast<int>(std::lround(pixels * ratio_));
+}
+
+QRect TScale::operator()(const TBounds& bounds) const
+{
+    return {(*this)(bounds.left), (*this)(bounds.top), (*this)(bounds.width), (*this)(bounds.height)};
+}
+
+QFont MakeFont(const TFontSpec& spec, const QFont& parentFont)
+{
+    if (spec.height == 0)
+        return parentFont;
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSizeF(-spec.height * 72.0 / 96.0);
+    font.setBold(spec.bold);
+    return font;
+}
+
+void ApplyCommonProperties(QWidget& control, const TControlProps& props, const TScale& scale)
+{
+    control.setGeometry(scale(props.bounds));
+    if (props.font.height != 0)
+        control.setFont(MakeFont(props.font, control.font()));
+    if (props.font.color == TFontColor::Navy) {
+        QPalette palette = control.palette();
+        const QColor navy(0, 0, 128);
+        palette.setColor(QPalette::WindowText, navy);
+        palette.setColor(QPalette::ButtonText, navy);
+        palette.setColor(QPalette::Text, navy);
+        control.setPalette(palette);
+    }
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+// The stored properties from which a control is built. A window definition is a table of
+// these, one row a control; the control classes read only the fields that concern them.
+
+#include "ByteText.h"
+
+#include <QFont>
+#include <QRect>
+
+class QWidget;
+
+struct TBounds {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+};
+
+enum class TFontColor { WindowText, Navy };
+
+// A font height is the character height in pixels at 96 dpi, as a negative number;
+// 0 takes the parent's font.
+struct TFontSpec {
+    int height = 0;
+    bool bold = false;
+    TFontColor color = TFontColor::WindowText;
+};
+
+enum class TBitBtnKind { Custom, Retry, Abort, Help, Close };
+enum class TButtonLayout { GlyphLeft, GlyphTop };
+
+struct TControlProps {
+    TBounds bounds;
+    ByteText caption;          // caption, label text or memo lines separated by byte 13
+    TFontSpec font;
+    int maxLength = 0;         // edit fields: 0 is no limit
+    bool readOnly = false;     // edit fields
+    TBitBtnKind kind = TBitBtnKind::Custom;
+    TButtonLayout layout = TButtonLayout::GlyphLeft;
+};
+
+// Layout values are pixels at 96 dpi; a form scales them by its ratio to the screen.
+class TScale {
+public:
+    explicit TScale(double ratio = 1.0) : ratio_(ratio) {}
+
+    double Ratio() const { return ratio_; }
+    int operator()(int pixels) const;
+    QRect operator()(const TBounds& bounds) const;
+
+private:
+    double ratio_;
+};
+
+// "Arial" at the given height: its point size follows the screen's font resolution.
+QFont MakeFont(const TFontSpec& spec, const QFont& parentFont);
+
+// Geometry, font and font colour, which every control takes from its row alike.
+void ApplyCommonProperties(QWidget& control, const TControlProps& props, const TScale& scale);

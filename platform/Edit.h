@@ -1,0 +1,18 @@
+#pragma once
+
+#include "ControlProperties.h"
+
+#include <QLineEdit>
+
+// A one-line edit field. The program reads and writes it only through Text and SetText.
+class TEdit : public QLineEdit {
+public:
+    TEdit(QWidget* parent, const TControlProps& props, const TScale& scale);
+
+    // The whole current text in the ANSI code page, nothing trimmed.
+    ByteText Text() const;
+
+    // Nothing happens when the text equals the current one; otherwise the field takes the
+    // text up to its first byte 0.
+    void SetText(const ByteText& text);
+};

@@ -1,0 +1,186 @@
+#include "Form.h"
+
+#include "AnsiCodePage.h"
+#include "BitBtn.h"
+#include "MessageBox.h"
+#include "StringGrid.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QKeyEvent>
+
+#include <algorithm>
+
+namespace {
+
+// The layout was designed with the window's font at 96 dpi; a font given in pixels has
+// that height on every screen, so its ratio to the real font is the screen's scale.
+TScale MeasureScale(const TFontSpec& spec)
+{
+    QFont reference(QStringLiteral("Arial"));
+    reference.setPixelSize(-spec.height);
+    const int referenceHeight = QFontMetrics(reference).height();
+    const int measuredHeight = QFontMetrics(MakeFont(spec, reference)).height();
+    if (referenceHeight <= 0 || measuredHeight <= 0)
+        return TScale(1.0);
+    return TScale(static_cast<double>(measuredHeight) / referenceHeight);
+}
+
+bool IsAcceleratorTarget(const QWidget* focus)
+{
+    return dynamic_cast<const TBitBtn*>(focus) != nullptr || dynamic_cast<const TStringGrid*>(focus) != nullptr;
+}
+
+} // namespace
+
+TForm::TForm(const ByteText& caption, QSize clientSize, const TFontSpec& font)
+    : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                           | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint
+                           | Qt::WindowCloseButtonHint),
+      scale_(MeasureScale(font))
+{
+    setWindowTitle(AnsiToQString(caption));
+    setFont(MakeFont(font, QApplication::font()));
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Button);
+    // The frame cannot be dragged to another size; maximising only adds empty face.
+    const QSize client(scale_(clientSize.width()), scale_(clientSize.height()));
+    resize(client);
+    setMinimumSize(client);
+    setMaximumSize(client);
+    qApp->installEventFilter(this);
+}
+
+TForm::~TForm()
+{
+    qApp->removeEventFilter(this);
+}
+
+void TForm::SetTabOrder(const std::vector<TTabEntry>& entries)
+{
+    tabOrder_.clear();
+    AppendTabPlaces(this, entries);
+}
+
+void TForm::AppendTabPlaces(const QWidget* parent, const std::vector<TTabEntry>& entries)
+{
+    std::vector<TTabEntry> children;
+    std::copy_if(entries.begin(), entries.end(), std::back_inserter(children),
+                 [parent](const TTabEntry& entry) { return entry.control->parentWidget() == parent; });
+    std::stable_sort(children.begin(), children.end(),
+                     [](const TTabEntry& a, const TTabEntry& b) { return a.tabOrder < b.tabOrder; });
+    for (const TTabEntry& child : children) {
+        if (child.control->focusPolicy() != Qt::NoFocus)
+            tabOrder_.push_back({child.control, child.tabStop});
+        AppendTabPlaces(child.control, entries);
+    }
+}
+
+void TForm::SetAcceleratorButtons(std::vector<TBitBtn*> buttons)
+{
+    acceleratorButtons_ = std::move(buttons);
+}
+
+void TForm::Show()
+{
+    const auto first = std::find_if(tabOrder_.begin(), tabOrder_.end(),
+                                    [](const TabPlace& place) { return place.tabStop; });
+    if (first != tabOrder_.end())
+        first->control->setFocus(Qt::OtherFocusReason);
+    move(CentredOnPrimaryScreen(size()));
+    show();
+}
+
+void TForm::Centre()
+{
+    // Only once the window manager has framed the window is its outer size known.
+    const QSize outer = frameGeometry().size();
+    if (outer != size())
+        move(CentredOnPrimaryScreen(outer));
+}
+
+bool TForm::event(QEvent* event)
+{
+    if (event->type() == QEvent::WindowActivate && !centred_) {
+        centred_ = true;
+        Centre();
+    }
+    if (event->type() == QEvent::WindowStateChange) {
+        // Maximising lifts the fixed size; the controls keep their places.
+        if (windowState() & Qt::WindowMaximized)
+            setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        else
+            setMaximumSize(minimumSize());
+    }
+    return QWidget::event(event);
+}
+
+bool TForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+        return false;
+    auto* target = static_cast<QWidget*>(watched);
+    if (target->window() != this)
+        return false;
+    return HandleKey(target, *static_cast<QKeyEvent*>(event));
+}
+
+bool TForm::HandleKey(QWidget* target, const QKeyEvent& key)
+{
+    const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
+    QWidget* focus = QApplication::focusWidget();
+    if (focus == nullptr || focus->window() != this)
+        focus = target;
+
+    if (key.key() == Qt::Key_Tab || key.key() == Qt::Key_Backtab) {
+        if (modifiers & (Qt::ControlModifier | Qt::AltModifier))
+            return false;
+        MoveFocus(focus, key.key() == Qt::Key_Tab && !(modifiers & Qt::ShiftModifier));
+        return true;
+    }
+    if (key.key() == Qt::Key_F4 && modifiers == Qt::AltModifier) {
+        close();
+        return true;
+    }
+    if ((key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) && modifiers == Qt::NoModifier) {
+        // No button is a default button: Enter clicks only the focused one.
+        if (auto* button = dynamic_cast<TBitBtn*>(focus)) {
+            button->click();
+            return true;
+        }
+        return false;
+    }
+    if (key.key() >= Qt::Key_A && key.key() <= Qt::Key_Z) {
+        const bool withAlt = (modifiers & ~Qt::ShiftModifier) == Qt::AltModifier;
+        const bool alone = (modifiers & ~Qt::ShiftModifier) == Qt::NoModifier;
+        if (!withAlt && !(alone && IsAcceleratorTarget(focus)))
+            return false;
+        const char letter = static_cast<char>('A' + (key.key() - Qt::Key_A));
+        for (TBitBtn* button : acceleratorButtons_) {
+            if (button->Accelerator() == letter && button->isVisible() && button->isEnabled()) {
+                button->click();
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+void TForm::MoveFocus(QWidget* from, bool forward)
+{
+    if (tabOrder_.empty())
+        return;
+    const auto count = static_cast<std::ptrdiff_t>(tabOrder_.size());
+    auto here = std::find_if(tabOrder_.begin(), tabOrder_.end(), [from](const TabPlace& place) {
+        return place.control == from || place.control->isAncestorOf(from);
+    });
+    std::ptrdiff_t index = here == tabOrder_.end() ? (forward ? -1 : count) : here - tabOrder_.begin();
+    for (std::ptrdiff_t step = 0; step < count; ++step) {
+        index = ((forward ? index + 1 : index - 1) % count + count) % count;
+        const TabPlace& place = tabOrder_[static_cast<std::size_t>(index)];
+        if (place.tabStop && place.control->isVisible() && place.control->isEnabled()) {
+            place.control->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return;
+        }
+    }
+}

@@ -1,0 +1,31 @@
+#include "Memo.h"
+
+#include "AnsiCodePage.h"
+
+#include <QTextDocument>
+
+TMemo::TMemo(QWidget* parent, const TControlProps& props, const TScale& scale) : QTextEdit(parent)
+{
+    ApplyCommonProperties(*this, props, scale);
+    setFocusPolicy(Qt::ClickFocus);
+    setTabChangesFocus(true);
+    setReadOnly(true);
+    setAcceptRichText(false);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setLineWrapMode(QTextEdit::WidgetWidth);
+    setWordWrapMode(QTextOption::WordWrap);
+    document()->setDocumentMargin(1);
+
+    QPalette colours = palette();
+    colours.setColor(QPalette::Base, colours.color(QPalette::Button));
+    setPalette(colours);
+
+    QTextOption option = document()->defaultTextOption();
+    option.setAlignment(Qt::AlignHCenter);
+    document()->setDefaultTextOption(option);
+
+    QString lines = AnsiToQString(props.caption);
+    lines.replace(QChar(u'\r'), QChar(u'\n'));
+    setPlainText(lines);
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "ByteText.h"
+
+#include <QMessageBox>
+
+// A message box of plain text with one OK button, which is its default and its escape
+// button, centred on the primary screen when shown.
+class TMessageBox : public QMessageBox {
+public:
+    TMessageBox(Icon icon, const QString& title, const QString& text, QWidget* owner);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+};
+
+// Left = (screen width - outer width) / 2, Top likewise, each at least 0.
+QPoint CentredOnPrimaryScreen(const QSize& outerSize);
+
+enum class TMsgDlgType { Information };
+enum class TMsgDlgButton { OK };
+enum class TModalResult { OK, Cancel };
+
+// Shows a modal message dialog of the kind's caption and icon; every carriage return in
+// the text breaks a line. Returns which way it was closed.
+TModalResult MessageDlg(const ByteText& text, TMsgDlgType type, TMsgDlgButton buttons, int helpContext);

@@ -1,0 +1,310 @@
+#include "StringGrid.h"
+
+#include "AnsiCodePage.h"
+
+#include <QGlyphRun>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyleOptionFocusRect>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kLastRow = TStringGrid::kRowCount - 1;
+constexpr int kBodyRows = TStringGrid::kRowCount - TStringGrid::kFixedRows;
+
+std::size_t CellIndex(int col, int row)
+{
+    return static_cast<std::size_t>(row * TStringGrid::kColCount + col);
+}
+
+bool InGrid(int col, int row)
+{
+    return col >= 0 && col < TStringGrid::kColCount && row >= 0 && row < TStringGrid::kRowCount;
+}
+
+} // namespace
+
+TStringGrid::TStringGrid(QWidget* parent, const TControlProps& props, const TScale& scale)
+    : QAbstractScrollArea(parent), colWidth_(scale(64)), rowHeight_(scale(20))
+{
+    ApplyCommonProperties(*this, props, scale);
+    setFocusPolicy(Qt::StrongFocus);
+    setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+
+    // No other font may fill in: each byte shows this font's own glyph for its code.
+    QFont font = this->font();
+    font.setStyleStrategy(QFont::NoFontMerging);
+    rawFont_ = QRawFont::fromFont(font);
+    UpdateScrollRange();
+}
+
+const ByteText& TStringGrid::Cell(int col, int row) const
+{
+    static const ByteText none;
+    return InGrid(col, row) ? cells_[CellIndex(col, row)] : none;
+}
+
+void TStringGrid::SetCell(int col, int row, const ByteText& text)
+{
+    if (!InGrid(col, row))
+        return;
+    cells_[CellIndex(col, row)] = text;
+    const QRect area = CellRect(col, row);
+    if (!area.isEmpty())
+        viewport()->update(area);
+}
+
+int TStringGrid::TopRow() const
+{
+    return kFixedRows + verticalScrollBar()->value();
+}
+
+int TStringGrid::FullyVisibleBodyRows() const
+{
+    const int pitch = rowHeight_ + GridLineWidth();
+    return std::max(1, (viewport()->height() - kFixedRows * pitch) / pitch);
+}
+
+void TStringGrid::UpdateScrollRange()
+{
+    const int visible = FullyVisibleBodyRows();
+    QScrollBar* bar = verticalScrollBar();
+    bar->setRange(0, std::max(0, kBodyRows - visible));
+    bar->setPageStep(visible);
+    bar->setSingleStep(1);
+}
+
+QRect TStringGrid::CellRect(int col, int row) const
+{
+    if (!InGrid(col, row))
+        return {};
+    const int pitch = rowHeight_ + GridLineWidth();
+    int y = 0;
+    if (row >= kFixedRows) {
+        if (row < TopRow())
+            return {};
+        y = (kFixedRows + row - TopRow()) * pitch;
+    } else {
+        y = row * pitch;
+    }
+    if (y >= viewport()->height())
+        return {};
+    const int x = col * (colWidth_ + GridLineWidth());
+    return {x, y, colWidth_, rowHeight_};
+}
+
+int TStringGrid::RowAt(int y) const
+{
+    const int pitch = rowHeight_ + GridLineWidth();
+    const int place = y < 0 ? -1 : y / pitch;
+    if (place < kFixedRows)
+        return -1;
+    return std::min(TopRow() + place - kFixedRows, kLastRow);
+}
+
+void TStringGrid::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(viewport());
+    const QPalette& colours = palette();
+    painter.fillRect(event->rect(), colours.color(QPalette::Base));
+
+    const int pitch = rowHeight_ + GridLineWidth();
+    const int colPitch = colWidth_ + GridLineWidth();
+    const int visibleSlots = viewport()->height() / pitch + 1;
+    const QColor bodyLine = colours.color(QPalette::Button);
+    const QColor fixedLine = colours.color(QPalette::WindowText);
+
+    for (int place = 0; place < visibleSlots; ++place) {
+        const int row = place < kFixedRows ? place : TopRow() + place - kFixedRows;
+        if (row > kLastRow)
+            break;
+        for (int col = 0; col < kColCount; ++col) {
+            const QRect withLines(col * colPitch, place * pitch, colPitch, pitch);
+            if (!withLines.intersects(event->rect()))
+                continue;
+            const QRect cell(withLines.topLeft(), QSize(colWidth_, rowHeight_));
+            DrawCell(painter, col, row, cell);
+            // The lines right of and below the cell.
+            const QColor& line = col < kFixedCols || row < kFixedRows ? fixedLine : bodyLine;
+            painter.fillRect(cell.right() + 1, withLines.top(), GridLineWidth(), pitch, line);
+            painter.fillRect(cell.left(), cell.bottom() + 1, colPitch, GridLineWidth(), line);
+        }
+    }
+}
+
+void TStringGrid::DrawCell(QPainter& painter, int col, int row, const QRect& rect) const
+{
+    const QPalette& colours = palette();
+    const bool fixed = col < kFixedCols || row < kFixedRows;
+    const bool current = row == currentRow_ && col == Col();
+    const bool focusedCurrent = current && hasFocus();
+    const bool selected = !fixed && row >= SelectionTop() && row <= SelectionBottom();
+
+    QColor background = colours.color(QPalette::Base);
+    QColor foreground = colours.color(QPalette::Text);
+    if (fixed) {
+        background = colours.color(QPalette::Button);
+        foreground = colours.color(QPalette::WindowText);
+    } else if (selected && !focusedCurrent) {
+        background = colours.color(QPalette::Highlight);
+        foreground = colours.color(QPalette::HighlightedText);
+    }
+    painter.fillRect(rect, background);
+    painter.setPen(foreground);
+    DrawText(painter, Cell(col, row), rect);
+
+    if (fixed) {
+        painter.setPen(colours.color(QPalette::Light));
+        painter.drawLine(rect.topLeft(), rect.topRight());
+        painter.drawLine(rect.topLeft(), rect.bottomLeft());
+        painter.setPen(colours.color(QPalette::Dark));
+        painter.drawLine(rect.bottomLeft(), rect.bottomRight());
+        painter.drawLine(rect.topRight(), rect.bottomRight());
+    }
+    if (focusedCurrent) {
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        focus.rect = rect;
+        focus.backgroundColor = background;
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
+    }
+}
+
+void TStringGrid::DrawText(QPainter& painter, const ByteText& text, const QRect& rect) const
+{
+    if (text.empty() || !rawFont_.isValid())
+        return;
+    // Glyph by glyph index, so that no byte ends, breaks or expands the text.
+    const QString characters = AnsiToQString(text);
+    const QList<quint32> glyphs = rawFont_.glyphIndexesForString(characters);
+    const QList<QPointF> advances = rawFont_.advancesForGlyphIndexes(glyphs);
+    QList<QPointF> positions;
+    positions.reserve(glyphs.size());
+    qreal x = 0;
+    for (const QPointF& advance : advances) {
+        positions.append(QPointF(x, 0));
+        x += advance.x();
+    }
+    QGlyphRun run;
+    run.setRawFont(rawFont_);
+    run.setGlyphIndexes(glyphs);
+    run.setPositions(positions);
+
+    painter.save();
+    painter.setClipRect(rect);
+    const QPointF origin(rect.left() + kTextInset, rect.top() + kTextInset + rawFont_.ascent());
+    painter.drawGlyphRun(origin, run);
+    painter.restore();
+}
+
+void TStringGrid::MoveCurrent(int row, bool extend)
+{
+    row = std::clamp(row, kFixedRows, kLastRow);
+    const int oldTop = SelectionTop();
+    const int oldBottom = SelectionBottom();
+    currentRow_ = row;
+    if (!extend)
+        anchorRow_ = row;
+
+    // Keep the current row in view, scrolling as little as possible.
+    const int visible = FullyVisibleBodyRows();
+    QScrollBar* bar = verticalScrollBar();
+    if (row < TopRow())
+        bar->setValue(row - kFixedRows);
+    else if (row >= TopRow() + visible)
+        bar->setValue(row - kFixedRows - visible + 1);
+
+    UpdateRows(std::min(oldTop, SelectionTop()), std::max(oldBottom, SelectionBottom()));
+}
+
+void TStringGrid::UpdateRows(int first, int last)
+{
+    const int pitch = rowHeight_ + GridLineWidth();
+    const int from = std::max(first, TopRow());
+    if (last < from)
+        return;
+    const int top = (kFixedRows + from - TopRow()) * pitch;
+    const int bottom = (kFixedRows + last - TopRow() + 1) * pitch;
+    viewport()->update(QRect(0, top, viewport()->width(), bottom - top));
+}
+
+void TStringGrid::keyPressEvent(QKeyEvent* event)
+{
+    const bool extend = event->modifiers() & Qt::ShiftModifier;
+    const bool control = event->modifiers() & Qt::ControlModifier;
+    const int page = FullyVisibleBodyRows();
+    switch (event->key()) {
+    case Qt::Key_Up: MoveCurrent(currentRow_ - 1, extend); break;
+    case Qt::Key_Down: MoveCurrent(currentRow_ + 1, extend); break;
+    case Qt::Key_PageUp: MoveCurrent(currentRow_ - page, extend); break;
+    case Qt::Key_PageDown: MoveCurrent(currentRow_ + page, extend); break;
+    case Qt::Key_Home:
+        if (control)
+            MoveCurrent(kFixedRows, extend);
+        break;
+    case Qt::Key_End:
+        if (control)
+            MoveCurrent(kLastRow, extend);
+        break;
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+        break; // the body has one column
+    default:
+        // No cell can be edited: typed characters go nowhere.
+        event->ignore();
+        return;
+    }
+    event->accept();
+}
+
+void TStringGrid::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    setFocus(Qt::MouseFocusReason);
+    const int x = event->position().toPoint().x();
+    const int row = RowAt(event->position().toPoint().y());
+    const bool inBody = x >= kFixedCols * (colWidth_ + GridLineWidth())
+                        && x < kColCount * (colWidth_ + GridLineWidth());
+    if (row >= kFixedRows && inBody)
+        MoveCurrent(row, event->modifiers() & Qt::ShiftModifier);
+}
+
+void TStringGrid::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!(event->buttons() & Qt::LeftButton))
+        return;
+    const int y = std::clamp(event->position().toPoint().y(), 0, viewport()->height() - 1);
+    const int row = RowAt(y);
+    if (row >= kFixedRows && row != currentRow_)
+        MoveCurrent(row, true);
+}
+
+void TStringGrid::resizeEvent(QResizeEvent* event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    UpdateScrollRange();
+}
+
+void TStringGrid::scrollContentsBy(int, int)
+{
+    viewport()->update();
+}
+
+void TStringGrid::focusInEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusInEvent(event);
+    UpdateRows(currentRow_, currentRow_);
+}
+
+void TStringGrid::focusOutEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusOutEvent(event);
+    UpdateRows(currentRow_, currentRow_);
+}

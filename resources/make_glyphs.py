@@ -1,0 +1,274 @@
+#!/usr/bin/env python3
+"""Writes Kerbolan's bitmap resources: the four 36x18 button glyphs,
+MAINICON.bmp and kerbolan.png.
+
+Plain Python on purpose (struct + zlib only), so the output is the same
+byte for byte on every machine.  Run from the repository root:
+
+    python3 resources/make_glyphs.py
+"""
+
+import os
+import struct
+import zlib
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+# The standard 16-colour VGA palette, in index order.  Everything is 4 bpp
+# so the bitmaps look the same on any display depth.
+PALETTE = [
+    (0, 0, 0),        # 0 black
+    (128, 0, 0),      # 1 maroon
+    (0, 128, 0),      # 2 green
+    (128, 128, 0),    # 3 olive  (transparent colour of the glyphs)
+    (0, 0, 128),      # 4 navy
+    (128, 0, 128),    # 5 purple
+    (0, 128, 128),    # 6 teal
+    (128, 128, 128),  # 7 grey
+    (192, 192, 192),  # 8 silver
+    (255, 0, 0),      # 9 red
+    (0, 255, 0),      # 10 lime
+    (255, 255, 0),    # 11 yellow
+    (0, 0, 255),      # 12 blue
+    (255, 0, 255),    # 13 fuchsia
+    (0, 255, 255),    # 14 aqua
+    (255, 255, 255),  # 15 white
+]
+
+# One letter per palette entry, used by the pixel art below.
+INDEX = {
+    "k": 0, "m": 1, "g": 2, ".": 3, "n": 4, "p": 5, "t": 6, "d": 7,
+    "s": 8, "r": 9, "l": 10, "y": 11, "b": 12, "f": 13, "c": 14, "w": 15,
+}
+
+OLIVE, GREY, WHITE, YELLOW = 3, 7, 15, 11
+
+# --- button glyphs, 18x18, olive = transparent ---------------------------
+
+# Repeat sign: two green arrows chasing each other round a circle.
+RETRY = [
+    "..................",
+    "..................",
+    "..................",
+    "......llllll......",
+    ".....lggggggg.....",
+    "....lggnnnnggg....",
+    "...lggnn....ggg...",
+    "....nnn....lggggl.",
+    "...ll.......ggggn.",
+    "..lggg.......ggnn.",
+    ".lggggg.......nn..",
+    "..ngggnn....lll...",
+    "....ggg....lggnn..",
+    ".....ggggggggnn...",
+    "......ggggggnn....",
+    ".......nnnnnn.....",
+    "..................",
+    "..................",
+]
+
+# Abort: red cross with a grey drop shadow.
+ABORT = [
+    "..................",
+    ".rr..........rr...",
+    ".rrr........rrrd..",
+    "..rrr......rrrdd..",
+    "...rrr....rrrdd...",
+    "....rrr..rrrdd....",
+    ".....rrrrrrdd.....",
+    "......rrrrdd......",
+    "......rrrrd.......",
+    ".....rrrrrr.......",
+    "....rrrddrrr......",
+    "...rrrdd..rrr.....",
+    "..rrrdd....rrr....",
+    ".rrrdd......rrr...",
+    ".rrdd........rrd..",
+    "..dd..........dd..",
+    "..................",
+    "..................",
+]
+
+# Help: question mark, aqua face, teal edges, navy shadow.
+HELP = [
+    "..................",
+    "......cccct.......",
+    "....ccctttcct.....",
+    "...ccctnnntcct....",
+    "...cctnn...cctn...",
+    "...tttn....cctn...",
+    "....nnn...ccctn...",
+    ".........ccctnn...",
+    "........ccctnn....",
+    ".......ccctnn.....",
+    ".......cctnn......",
+    ".......tttn.......",
+    "........nnn.......",
+    ".......cct........",
+    ".......cctn.......",
+    ".......tttn.......",
+    "........nnn.......",
+    "..................",
+]
+
+# Close: open door, purple leaf swung out of a lit doorway, green lamp above.
+CLOSE = [
+    "..................",
+    "...........lg.....",
+    "..fp.......gg.....",
+    "..fppp.nnnnnnnnnn.",
+    "..fppppnyyyyyyyyn.",
+    "..fppppnyyyyyyyyn.",
+    "..fppppnyyyyyyyyn.",
+    "..fppppnyyyyyyyyn.",
+    "..fppppnyyyyyyyyn.",
+    "..fppppnyyyyyyyyn.",
+    "..fpyppnyyyyyyyyn.",
+    "..fppppnyyyyyyyyn.",
+    "..fppppnyyyyyyyyn.",
+    "..fppppnyyyyyyyyn.",
+    "..fppppnyyyyyyyyn.",
+    "..fppppnyyyyyyyyn.",
+    "..fpp..nnnnnnnnnn.",
+    "..................",
+]
+
+# --- application icon, 32x32, opaque ------------------------------------
+
+# A white tile showing "A -> 65" (the letter and its character code).
+MAINICON = [
+    "tttttttttttttttttttttttttttttttt",
+    "ttkkkkkkkkkkkkkkkkkkkkkkkkkktttt",
+    "tkkwwwwwwwwwwwwwwwwwwwwwwwwkkttt",
+    "tkwwwwwwwwwwwnnnnwwwwwwwwwwwkddt",
+    "tkwwwwwwwwwwwnnnnwwwwwwwwwwwkddt",
+    "tkwwwwwwwwwwnnnnnnwwwwwwwwwwkddt",
+    "tkwwwwwwwwwwnnnnnnwwwwwwwwwwkddt",
+    "tkwwwwwwwwwnnnwwnnnwwwwwwwwwkddt",
+    "tkwwwwwwwwwnnnwwnnnwwwwwwwwwkddt",
+    "tkwwwwwwwwwnnnwwnnnwwwwwwwwwkddt",
+    "tkwwwwwwwwnnnwwwwnnnwwwwwwwwkddt",
+    "tkwwwwwwwwnnnwwwwnnnwwwwwwwwkddt",
+    "tkwwwwwwwnnnwwwwwwnnnwwwwwwwkddt",
+    "tkwwwwwwwnnnnnnnnnnnnwwwwwwwkddt",
+    "tkwwwwwwwnnnnnnnnnnnnwwwwwwwkddt",
+    "tkwwwwwwnnnwwwwwwwwnnnwwwwwwkddt",
+    "tkwwwwwwnnnwwwwwwwwnnnwwwwwwkddt",
+    "tkwwwwwnnnwwwwwwwwwwnnnwwwwwkddt",
+    "tkwwwwwwwwwwwwwwwwwwwwwwwwwwkddt",
+    "tkwwwwwwwwwwwwwwwwwwwwwwwwwwkddt",
+    "tkwwwwwwwwwwwwrrrrwrrrrrwwwwkddt",
+    "tkwwwwwwwmwwwrrwwwwrrwwwwwwwkddt",
+    "tkwwwwwwwmmwwrrwwwwrrrrwwwwwkddt",
+    "tkwwwmmmmmmmwrrrrwwwwwrrwwwwkddt",
+    "tkwwwwwwwmmwwrrwrrwwwwrrwwwwkddt",
+    "tkwwwwwwwmwwwrrwrrwrrwrrwwwwkddt",
+    "tkwwwwwwwwwwwwrrrwwwrrrwwwwwkddt",
+    "tkkwwwwwwwwwwwwwwwwwwwwwwwwkkddt",
+    "ttkkkkkkkkkkkkkkkkkkkkkkkkkkdddt",
+    "tttddddddddddddddddddddddddddddt",
+    "tttddddddddddddddddddddddddddddt",
+    "tttttttttttttttttttttttttttttttt",
+]
+
+
+def to_indices(art, width, height):
+    assert len(art) == height, len(art)
+    rows = []
+    for line in art:
+        assert len(line) == width, line
+        rows.append([INDEX[ch] for ch in line])
+    return rows
+
+
+def disabled(img, shadow=()):
+    """Classic embossed disabled look: the outline in white, moved one
+    pixel right and down, under the same outline in grey.  White and
+    yellow count as "light" and stay out of the outline, so the door
+    opening stays hollow; a glyph's drop shadow is left out as well,
+    otherwise the grey shape comes out fat and blurry."""
+    h, w = len(img), len(img[0])
+    skip = {OLIVE, WHITE, YELLOW} | {INDEX[ch] for ch in shadow}
+    mask = [[c not in skip for c in row] for row in img]
+    out = [[OLIVE] * w for _ in range(h)]
+    for y in range(h):
+        for x in range(w):
+            if mask[y][x] and x + 1 < w and y + 1 < h:
+                out[y + 1][x + 1] = WHITE
+    for y in range(h):
+        for x in range(w):
+            if mask[y][x]:
+                out[y][x] = GREY
+    return out
+
+
+def side_by_side(left, right):
+    return [a + b for a, b in zip(left, right)]
+
+
+def write_bmp4(path, img):
+    """Uncompressed 4 bpp BMP with BITMAPINFOHEADER, rows bottom-up."""
+    h, w = len(img), len(img[0])
+    stride = ((w * 4 + 31) // 32) * 4
+    pixels = bytearray()
+    for row in reversed(img):
+        line = bytearray()
+        for x in range(0, w, 2):
+            hi = row[x]
+            lo = row[x + 1] if x + 1 < w else 0
+            line.append((hi << 4) | lo)
+        line.extend(b"\0" * (stride - len(line)))
+        pixels += line
+    palette = b"".join(struct.pack("<BBBB", b, g, r, 0) for r, g, b in PALETTE)
+    offset = 14 + 40 + len(palette)
+    info = struct.pack("<IiiHHIIiiII", 40, w, h, 1, 4, 0, len(pixels),
+                       0, 0, 16, 0)
+    header = struct.pack("<2sIHHI", b"BM", offset + len(pixels), 0, 0, offset)
+    with open(path, "wb") as f:
+        f.write(header + info + palette + bytes(pixels))
+
+
+def write_png(path, img):
+    """8-bit RGB PNG with no ancillary chunks (no timestamps)."""
+    h, w = len(img), len(img[0])
+    raw = bytearray()
+    for row in img:
+        raw.append(0)  # filter type: none
+        for c in row:
+            raw.extend(PALETTE[c])
+
+    def chunk(tag, data):
+        return (struct.pack(">I", len(data)) + tag + data
+                + struct.pack(">I", zlib.crc32(tag + data) & 0xFFFFFFFF))
+
+    ihdr = struct.pack(">IIBBBBB", w, h, 8, 2, 0, 0, 0)
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", ihdr)
+                + chunk(b"IDAT", zlib.compress(bytes(raw), 9))
+                + chunk(b"IEND", b""))
+
+
+# name -> (art, colours that only serve as drop shadow)
+GLYPHS = {
+    "BBRETRY": (RETRY, "n"),
+    "BBABORT": (ABORT, "d"),
+    "BBHELP": (HELP, "n"),
+    "BBCLOSE": (CLOSE, ""),
+}
+
+
+def main():
+    glyph_dir = os.path.join(HERE, "glyphs")
+    os.makedirs(glyph_dir, exist_ok=True)
+    for name, (art, shadow) in GLYPHS.items():
+        normal = to_indices(art, 18, 18)
+        # Left half normal, right half disabled: the button picks one.
+        write_bmp4(os.path.join(glyph_dir, name + ".bmp"),
+                   side_by_side(normal, disabled(normal, shadow)))
+    icon = to_indices(MAINICON, 32, 32)
+    write_bmp4(os.path.join(HERE, "MAINICON.bmp"), icon)
+    write_png(os.path.join(HERE, "kerbolan.png"), icon)
+
+
+if __name__ == "__main__":
+    main()

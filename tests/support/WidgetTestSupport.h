@@ -1,0 +1,47 @@
+#pragma once
+
+// Shared by the widget tests: the application object the tool runs with, a fresh main
+// window per test, and the capture of modal boxes.
+
+#include "Application.h"
+#include "Form1.h"
+#include "InformationText.h"
+#include "Startup.h"
+
+#include <QMessageBox>
+#include <QString>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+
+// Runs the test object under the real application object (style, fonts, title).
+#define KERBOLAN_WIDGET_TEST_MAIN(TestObject)                                                          \
+    int main(int argc, char** argv)                                                                    \
+    {                                                                                                  \
+        TApplication application(argc, argv);                                                          \
+        ConfigureApplication(application);                                                             \
+        TestObject test;                                                                               \
+        return QTest::qExec(&test, argc, argv);                                                        \
+    }
+
+// The main window as the program shows it, active and with its first focus.
+std::unique_ptr<TForm1> ShowMainWindow();
+
+// What a modal message box showed before it was closed.
+struct CapturedBox {
+    int count = 0; // boxes seen
+    QString title;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QStringList buttons;
+    QRect geometry;
+    bool closedByKey = true; // false when some box ignored the closing key
+};
+
+// Runs the action, which may open modal message boxes; each one is recorded and closed
+// by the given key (Enter by default) as soon as it shows.
+CapturedBox CaptureMessageBoxes(const std::function<void()>& action, Qt::Key closeKey = Qt::Key_Return);
+
+// Types a text into the widget with real key events.
+void Type(QWidget* widget, const QString& text);

@@ -1,0 +1,229 @@
+// The keyboard of the main window: the tab order, accelerators, Enter and Esc, and what
+// each edit field lets the user type.
+
+#include "WidgetTestSupport.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QSignalSpy>
+
+namespace {
+
+const QStringList kTabOrder = {"EdtZinCZeichen", "BitBtnZinCUmwandeln", "EdtZinCCode", "EdtCinZCode",
+                               "BitBtnCinZUmwandeln", "EdtCinZZeichen", "BitBtnListungAuflisten",
+                               "StrGridListung", "BitBtnAbbrechen", "BitBtnInformation", "BitBtnSchliessen"};
+
+QString FocusName()
+{
+    QWidget* focus = QApplication::focusWidget();
+    return focus == nullptr ? QString() : focus->objectName();
+}
+
+} // namespace
+
+class KeyboardTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { form_ = ShowMainWindow(); }
+    void cleanup() { form_.reset(); }
+
+    void firstFocusIsTheCharacterField() { QCOMPARE(FocusName(), QStringLiteral("EdtZinCZeichen")); }
+
+    void tabWalksTheOrderAndWrapsAround()
+    {
+        QStringList visited;
+        for (int i = 0; i < kTabOrder.size(); ++i) {
+            visited << FocusName();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        QCOMPARE(visited, kTabOrder);
+        QCOMPARE(FocusName(), kTabOrder.front());
+    }
+
+    void shiftTabWalksItBackwards()
+    {
+        QStringList visited;
+        for (int i = 0; i < kTabOrder.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+            visited.prepend(FocusName());
+        }
+        QCOMPARE(visited, kTabOrder);
+    }
+
+    void tabLeavesTheMemoForTheNextButton()
+    {
+        QTest::mouseClick(form_->MemBeschreibung->viewport(), Qt::LeftButton);
+        QCOMPARE(FocusName(), QStringLiteral("MemBeschreibung"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(FocusName(), QStringLiteral("BitBtnAbbrechen"));
+    }
+
+    void tabIntoAFieldSelectsItsText()
+    {
+        form_->EdtCinZCode->SetText("123");
+        form_->BitBtnZinCUmwandeln->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); // EdtZinCCode
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); // EdtCinZCode
+        QCOMPARE(form_->EdtCinZCode->selectedText(), QStringLiteral("123"));
+        Type(form_->EdtCinZCode, "7");
+        QCOMPARE(form_->EdtCinZCode->text(), QStringLiteral("7"));
+    }
+
+    void accelerators_data()
+    {
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("clicks");
+        const int none = Qt::NoModifier;
+        const int alt = Qt::AltModifier;
+        const int shift = Qt::ShiftModifier;
+        QTest::newRow("Alt+A in an edit field") << "EdtCinZCode" << int(Qt::Key_A) << alt << true;
+        QTest::newRow("Alt+Shift+A in an edit field") << "EdtCinZCode" << int(Qt::Key_A) << (alt | shift) << true;
+        QTest::newRow("A alone in an edit field") << "EdtCinZCode" << int(Qt::Key_A) << none << false;
+        QTest::newRow("A alone on a button") << "BitBtnZinCUmwandeln" << int(Qt::Key_A) << none << true;
+        QTest::newRow("Shift+A on a button") << "BitBtnInformation" << int(Qt::Key_A) << shift << true;
+        QTest::newRow("A alone on the table") << "StrGridListung" << int(Qt::Key_A) << none << true;
+        QTest::newRow("Alt+A on the table") << "StrGridListung" << int(Qt::Key_A) << alt << true;
+        QTest::newRow("A alone in the memo") << "MemBeschreibung" << int(Qt::Key_A) << none << false;
+        QTest::newRow("Ctrl+A on a button") << "BitBtnSchliessen" << int(Qt::Key_A) << int(Qt::ControlModifier)
+                                            << false;
+        QTest::newRow("another letter on a button") << "BitBtnZinCUmwandeln" << int(Qt::Key_B) << none << false;
+    }
+
+    // Alt+A, or A alone on a button or the table, clicks "&Abbrechen" without moving the focus.
+    void accelerators()
+    {
+        QFETCH(QString, focus);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(bool, clicks);
+        form_->EdtCinZCode->SetText("12");
+        form_->EdtZinCCode->SetText("65");
+        auto* target = form_->findChild<QWidget*>(focus);
+        target->setFocus();
+        QSignalSpy clicked(form_->BitBtnAbbrechen, &QAbstractButton::clicked);
+        QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(clicked.count(), clicks ? 1 : 0);
+        QCOMPARE(form_->EdtZinCCode->text().isEmpty(), clicks);
+        QCOMPARE(FocusName(), focus);
+    }
+
+    void letterAloneGoesToTheEditField()
+    {
+        form_->EdtCinZCode->setFocus();
+        const CapturedBox box = CaptureMessageBoxes([&] { Type(form_->EdtCinZCode, "SiA"); });
+        QCOMPARE(box.count, 0);
+        QCOMPARE(form_->EdtCinZCode->text(), QStringLiteral("SiA"));
+        QVERIFY(form_->isVisible());
+    }
+
+    void altIOpensTheInformationFromAnEditField()
+    {
+        form_->EdtZinCZeichen->setFocus();
+        const CapturedBox box = CaptureMessageBoxes(
+            [&] { QTest::keyClick(form_->EdtZinCZeichen, Qt::Key_I, Qt::AltModifier); });
+        QCOMPARE(box.count, 1);
+        QCOMPARE(box.title, QStringLiteral("Informationen"));
+        QVERIFY(form_->EdtZinCZeichen->text().isEmpty());
+    }
+
+    void altSClosesFromAnEditFieldWithoutTheHandler()
+    {
+        form_->EdtCinZCode->setFocus();
+        QTest::keyClick(form_->EdtCinZCode, Qt::Key_S, Qt::AltModifier);
+        QVERIFY(!form_->isVisible());
+    }
+
+    void sAloneOnTheTableCloses()
+    {
+        form_->StrGridListung->setFocus();
+        QTest::keyClick(form_->StrGridListung, Qt::Key_S);
+        QVERIFY(!form_->isVisible());
+    }
+
+    void altF4Closes()
+    {
+        QTest::keyClick(form_->EdtZinCZeichen, Qt::Key_F4, Qt::AltModifier);
+        QVERIFY(!form_->isVisible());
+    }
+
+    void enterClicksOnlyTheFocusedButton()
+    {
+        Type(form_->EdtZinCZeichen, "A");
+        QTest::keyClick(form_->EdtZinCZeichen, Qt::Key_Return);
+        QTest::keyClick(form_->EdtZinCZeichen, Qt::Key_Enter, Qt::KeypadModifier);
+        QVERIFY(form_->EdtZinCCode->text().isEmpty());
+
+        form_->StrGridListung->setFocus();
+        QTest::keyClick(form_->StrGridListung, Qt::Key_Return);
+        QVERIFY(form_->StrGridListung->Cell(0, 1).empty());
+
+        form_->BitBtnZinCUmwandeln->setFocus();
+        QTest::keyClick(form_->BitBtnZinCUmwandeln, Qt::Key_Return);
+        QCOMPARE(form_->EdtZinCCode->text(), QStringLiteral("65"));
+    }
+
+    void spaceClicksTheFocusedButton()
+    {
+        form_->BitBtnListungAuflisten->setFocus();
+        QTest::keyClick(form_->BitBtnListungAuflisten, Qt::Key_Space);
+        QCOMPARE(form_->StrGridListung->Cell(0, 256), ByteText("255"));
+    }
+
+    void escapeClicksNothing()
+    {
+        Type(form_->EdtZinCZeichen, "A");
+        form_->EdtZinCCode->SetText("65");
+        for (const QString& name : kTabOrder) {
+            auto* target = form_->findChild<QWidget*>(name);
+            target->setFocus();
+            QTest::keyClick(target, Qt::Key_Escape);
+        }
+        QVERIFY(form_->isVisible());
+        QCOMPARE(form_->EdtZinCCode->text(), QStringLiteral("65"));
+        QCOMPARE(form_->EdtZinCZeichen->text(), QStringLiteral("A"));
+        QVERIFY(form_->StrGridListung->Cell(0, 1).empty());
+    }
+
+    void characterFieldTakesOneCharacter()
+    {
+        Type(form_->EdtZinCZeichen, "AB");
+        QCOMPARE(form_->EdtZinCZeichen->text(), QStringLiteral("A"));
+
+        form_->EdtZinCZeichen->clear();
+        QApplication::clipboard()->setText(QStringLiteral("xyz"));
+        QTest::keyClick(form_->EdtZinCZeichen, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(form_->EdtZinCZeichen->text(), QStringLiteral("x"));
+    }
+
+    void codeFieldTakesAnyText()
+    {
+        const QString typed = QStringLiteral("  $-x 12.0 äöü <b>%s</b>");
+        Type(form_->EdtCinZCode, typed);
+        QCOMPARE(form_->EdtCinZCode->text(), typed);
+    }
+
+    void readOnlyFieldsRefuseChangesButCopy()
+    {
+        form_->EdtZinCCode->SetText("65");
+        form_->EdtZinCCode->setFocus(Qt::TabFocusReason);
+        QApplication::clipboard()->setText(QStringLiteral("9"));
+        Type(form_->EdtZinCCode, "1");
+        QTest::keyClick(form_->EdtZinCCode, Qt::Key_Backspace);
+        QTest::keyClick(form_->EdtZinCCode, Qt::Key_Delete);
+        QTest::keyClick(form_->EdtZinCCode, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(form_->EdtZinCCode->text(), QStringLiteral("65"));
+
+        QTest::keyClick(form_->EdtZinCCode, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(form_->EdtZinCCode, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("65"));
+    }
+
+private:
+    std::unique_ptr<TForm1> form_;
+};
+
+KERBOLAN_WIDGET_TEST_MAIN(KeyboardTest)
+#include "KeyboardTest.moc"

@@ -1,0 +1,85 @@
+#include "Form1Definition.h"
+
+namespace {
+
+constexpr TFontSpec kFont13{.height = -13};
+constexpr TFontSpec kWindowFont{};
+
+const TForm1WindowDefinition kWindow{
+    .caption = "Kerbolan (V1.1)",
+    .clientWidth = 438,
+    .clientHeight = 591,
+    .font = {.height = -11},
+};
+
+TControlProps Props(TBounds bounds, ByteText caption, TFontSpec font)
+{
+    return {.bounds = bounds, .caption = std::move(caption), .font = font};
+}
+
+TControlProps Edit(TBounds bounds, int maxLength, bool readOnly)
+{
+    return {.bounds = bounds, .caption = {}, .font = kFont13, .maxLength = maxLength, .readOnly = readOnly};
+}
+
+TControlProps Button(TBounds bounds, ByteText caption, TFontSpec font, TBitBtnKind kind,
+                     TButtonLayout layout = TButtonLayout::GlyphLeft)
+{
+    return {.bounds = bounds, .caption = std::move(caption), .font = font, .kind = kind, .layout = layout};
+}
+
+// Columns: name, member, parent, TabOrder, tab stop, properties, OnClick, picture.
+const TForm1ControlDefinition kControls[] = {
+    {"BvlASCII", &TForm1::BvlASCII, nullptr, kNoTabOrder, false, Props({14, 438, 411, 139}, "", kWindowFont)},
+    {"ImgASCII", &TForm1::ImgASCII, nullptr, kNoTabOrder, false, Props({23, 446, 395, 121}, "", kWindowFont),
+     nullptr, ":/ASCII.jpg"},
+    {"PnlUeberschrift", &TForm1::PnlUeberschrift, nullptr, 0, false,
+     Props({14, 14, 411, 54}, "Kerbolan (V1.1)", {.height = -20, .bold = true, .color = TFontColor::Navy})},
+    {"GrpBoxZinC", &TForm1::GrpBoxZinC, nullptr, 1, false,
+     Props({14, 86, 203, 137}, "Umwandlung: Zeichen in Code", kFont13)},
+    {"LblZinCZeichen", &TForm1::LblZinCZeichen, "GrpBoxZinC", kNoTabOrder, false,
+     Props({17, 32, 49, 16}, "Zeichen:", kFont13)},
+    {"LblZinCCode", &TForm1::LblZinCCode, "GrpBoxZinC", kNoTabOrder, false, Props({17, 108, 34, 16}, "Code:", kFont13)},
+    {"EdtZinCZeichen", &TForm1::EdtZinCZeichen, "GrpBoxZinC", 0, true, Edit({73, 28, 88, 24}, 1, false)},
+    {"BitBtnZinCUmwandeln", &TForm1::BitBtnZinCUmwandeln, "GrpBoxZinC", 1, true,
+     Button({73, 63, 103, 28}, "Umwandeln", kFont13, TBitBtnKind::Retry), &TForm1::BitBtnZinCUmwandelnClick},
+    {"EdtZinCCode", &TForm1::EdtZinCCode, "GrpBoxZinC", 2, true, Edit({73, 105, 88, 24}, 0, true)},
+    {"GrpBoxCinZ", &TForm1::GrpBoxCinZ, nullptr, 2, false,
+     Props({222, 86, 203, 137}, "Umwandlung: Code in Zeichen", kFont13)},
+    {"LblCinZCode", &TForm1::LblCinZCode, "GrpBoxCinZ", kNoTabOrder, false, Props({17, 32, 34, 16}, "Code:", kFont13)},
+    {"LblCinZZeichen", &TForm1::LblCinZZeichen, "GrpBoxCinZ", kNoTabOrder, false,
+     Props({17, 108, 49, 16}, "Zeichen:", kFont13)},
+    {"EdtCinZCode", &TForm1::EdtCinZCode, "GrpBoxCinZ", 0, true, Edit({73, 28, 88, 24}, 0, false)},
+    {"EdtCinZZeichen", &TForm1::EdtCinZZeichen, "GrpBoxCinZ", 2, true, Edit({73, 105, 88, 24}, 0, true)},
+    {"BitBtnCinZUmwandeln", &TForm1::BitBtnCinZUmwandeln, "GrpBoxCinZ", 1, true,
+     Button({73, 63, 103, 28}, "Umwandeln", kFont13, TBitBtnKind::Retry), &TForm1::BitBtnCinZUmwandelnClick},
+    {"GrpBoxListung", &TForm1::GrpBoxListung, nullptr, 3, false, Props({14, 238, 271, 185}, "Auflistung", kFont13)},
+    {"StrGridListung", &TForm1::StrGridListung, "GrpBoxListung", 1, true,
+     Props({111, 12, 154, 166}, "", {.height = -15})},
+    {"BitBtnListungAuflisten", &TForm1::BitBtnListungAuflisten, "GrpBoxListung", 0, true,
+     Button({19, 64, 73, 62}, "Auflisten", kFont13, TBitBtnKind::Retry, TButtonLayout::GlyphTop),
+     &TForm1::BitBtnListungAuflistenClick},
+    {"BitBtnAbbrechen", &TForm1::BitBtnAbbrechen, nullptr, 5, true,
+     Button({322, 318, 103, 28}, "&Abbrechen", kWindowFont, TBitBtnKind::Abort), &TForm1::BitBtnAbbrechenClick},
+    // No caption is stored: the close kind brings its own.
+    {"BitBtnSchliessen", &TForm1::BitBtnSchliessen, nullptr, 7, true,
+     Button({322, 394, 103, 28}, "", kWindowFont, TBitBtnKind::Close), &TForm1::BitBtnSchliessenClick},
+    {"MemBeschreibung", &TForm1::MemBeschreibung, nullptr, 4, false,
+     Props({303, 244, 122, 56},
+           "ASCII-Code: 256 Zeichen,\rvon 0 bis 255. Codes 0 \rbis 31: Steuerungszeichen;\rCode 32: Leerzeichen.",
+           {.height = -9})},
+    {"BitBtnInformation", &TForm1::BitBtnInformation, nullptr, 6, true,
+     Button({322, 356, 103, 28}, "&Information", kWindowFont, TBitBtnKind::Help), &TForm1::BitBtnInformationClick},
+};
+
+} // namespace
+
+const TForm1WindowDefinition& Form1Window()
+{
+    return kWindow;
+}
+
+std::span<const TForm1ControlDefinition> Form1Controls()
+{
+    return kControls;
+}
