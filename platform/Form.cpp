@@ -1,6 +1,7 @@
 #include "Form.h"
 
 #include "AnsiCodePage.h"
+#include "Application.h"
 #include "BitBtn.h"
 #include "MessageBox.h"
 #include "StringGrid.h"
@@ -87,6 +88,8 @@ void TForm::Show()
                                     [](const TabPlace& place) { return place.tabStop; });
     if (first != tabOrder_.end())
         first->control->setFocus(Qt::OtherFocusReason);
+    // The desktop names the tool by its application title, never by the caption.
+    setWindowIconText(TApplication::Instance()->TitleText());
     move(CentredOnPrimaryScreen(size()));
     show();
 }

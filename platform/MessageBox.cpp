@@ -23,6 +23,9 @@ TMessageBox::TMessageBox(Icon icon, const QString& title, const QString& text, Q
     : QMessageBox(icon, title, text, QMessageBox::NoButton, owner)
 {
     setTextFormat(Qt::PlainText);
+    // A title bar with the close box only, over a fixed frame.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowCloseButtonHint);
     QPushButton* ok = addButton(QMessageBox::Ok);
     setDefaultButton(ok);
     setEscapeButton(ok);
