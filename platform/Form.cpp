@@ -131,9 +131,8 @@ bool TForm::eventFilter(QObject* watched, QEvent* event)
 bool TForm::HandleKey(QWidget* target, const QKeyEvent& key)
 {
     const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
-    QWidget* focus = QApplication::focusWidget();
-    if (focus == nullptr || focus->window() != this)
-        focus = target;
+    // The key is for its receiver, the focused control.
+    QWidget* focus = target;
 
     if (key.key() == Qt::Key_Tab || key.key() == Qt::Key_Backtab) {
         if (modifiers & (Qt::ControlModifier | Qt::AltModifier))

@@ -1,0 +1,184 @@
+// Both conversions driven like a user: characters and codes typed with key events, the
+// "Umwandeln" buttons clicked with the mouse, errors read off the error box.
+
+#include "WidgetTestSupport.h"
+
+namespace {
+
+void Click(QWidget* button)
+{
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+QString ApplicationTitle()
+{
+    return TApplication::Instance()->TitleText();
+}
+
+} // namespace
+
+class ConversionsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { form_ = ShowMainWindow(); }
+    void cleanup() { form_.reset(); }
+
+    void characterToCode_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("code");
+        QTest::newRow("A") << "A" << "65";
+        QTest::newRow("a") << "a" << "97";
+        QTest::newRow("digit 0") << "0" << "48";
+        QTest::newRow("blank, not trimmed") << " " << "32";
+        QTest::newRow("tilde") << "~" << "126";
+        QTest::newRow("euro") << QStringLiteral("€") << "128";
+        QTest::newRow("a umlaut") << QStringLiteral("ä") << "228";
+        QTest::newRow("sharp s") << QStringLiteral("ß") << "223";
+        QTest::newRow("y diaeresis is never negative") << QStringLiteral("ÿ") << "255";
+        QTest::newRow("outside the code page") << QStringLiteral("α") << "63";
+    }
+
+    void characterToCode()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, code);
+        Type(form_->EdtZinCZeichen, typed);
+        Click(form_->BitBtnZinCUmwandeln);
+        QCOMPARE(form_->EdtZinCCode->text(), code);
+        QCOMPARE(form_->EdtZinCZeichen->text(), typed);
+
+        // Again: the same digits, nothing added.
+        Click(form_->BitBtnZinCUmwandeln);
+        QCOMPARE(form_->EdtZinCCode->text(), code);
+    }
+
+    void characterToCodeReplacesTheOldCodeAndTouchesNothingElse()
+    {
+        Type(form_->EdtCinZCode, "66");
+        Click(form_->BitBtnCinZUmwandeln);
+        Type(form_->EdtZinCZeichen, "A");
+        Click(form_->BitBtnZinCUmwandeln);
+        QCOMPARE(form_->EdtZinCCode->text(), QStringLiteral("65"));
+
+        form_->EdtZinCZeichen->selectAll();
+        Type(form_->EdtZinCZeichen, "z");
+        Click(form_->BitBtnZinCUmwandeln);
+        QCOMPARE(form_->EdtZinCCode->text(), QStringLiteral("122"));
+        QCOMPARE(form_->EdtCinZCode->text(), QStringLiteral("66"));
+        QCOMPARE(form_->EdtCinZZeichen->text(), QStringLiteral("B"));
+        QVERIFY(form_->StrGridListung->Cell(0, 1).empty());
+    }
+
+    void emptyCharacterFieldAsksForACharacter()
+    {
+        Type(form_->EdtZinCZeichen, "A");
+        Click(form_->BitBtnZinCUmwandeln);
+        QTest::keyClick(form_->EdtZinCZeichen, Qt::Key_Backspace);
+        form_->EdtZinCZeichen->setFocus();
+
+        const CapturedBox box = CaptureMessageBoxes([&] { Click(form_->BitBtnZinCUmwandeln); });
+        QCOMPARE(box.count, 1);
+        QCOMPARE(box.title, ApplicationTitle());
+        QCOMPARE(box.text, QStringLiteral("Bitte geben Sie ein Zeichen ein."));
+        QCOMPARE(box.icon, QMessageBox::Critical);
+        QCOMPARE(box.buttons, QStringList{"OK"});
+        QCOMPARE(form_->EdtZinCCode->text(), QStringLiteral("65"));
+        QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+
+        // The tool goes on: the next click works.
+        Type(form_->EdtZinCZeichen, "B");
+        Click(form_->BitBtnZinCUmwandeln);
+        QCOMPARE(form_->EdtZinCCode->text(), QStringLiteral("66"));
+    }
+
+    void codeToCharacter_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("character");
+        QTest::newRow("65") << "65" << "A";
+        QTest::newRow("blank before") << " 65" << "A";
+        QTest::newRow("hexadecimal") << "$41" << "A";
+        QTest::newRow("low 8 bits") << "321" << "A";
+        QTest::newRow("-1 is 255") << "-1" << QStringLiteral("ÿ");
+        QTest::newRow("228") << "228" << QStringLiteral("ä");
+        QTest::newRow("128") << "128" << QStringLiteral("€");
+        QTest::newRow("unassigned byte") << "$81" << QString(QChar(0x81));
+        QTest::newRow("256 empties") << "256" << "";
+        QTest::newRow("0 empties") << "0" << "";
+    }
+
+    void codeToCharacter()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, character);
+        form_->EdtCinZZeichen->SetText("Q");
+        Type(form_->EdtCinZCode, typed);
+        Click(form_->BitBtnCinZUmwandeln);
+        QCOMPARE(form_->EdtCinZZeichen->text(), character);
+        QCOMPARE(form_->EdtCinZCode->text(), typed);
+    }
+
+    void codeErrors_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("letters") << "abc" << QStringLiteral("'abc' ist kein gültiger Integerwert.");
+        QTest::newRow("empty field") << "" << QStringLiteral("'' ist kein gültiger Integerwert.");
+        QTest::newRow("trailing blank") << "65 " << QStringLiteral("'65 ' ist kein gültiger Integerwert.");
+        QTest::newRow("out of range") << "2147483648" << QStringLiteral("'2147483648' ist kein gültiger Integerwert.");
+        QTest::newRow("markup stays text") << "<b>1</b>" << QStringLiteral("'<b>1</b>' ist kein gültiger Integerwert.");
+        QTest::newRow("format stays text") << "%s%n" << QStringLiteral("'%s%n' ist kein gültiger Integerwert.");
+        QTest::newRow("umlaut in the text") << QStringLiteral("ä") << QStringLiteral("'ä' ist kein gültiger Integerwert.");
+    }
+
+    // After an error the character field still shows the last good conversion.
+    void codeErrors()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        Type(form_->EdtCinZCode, "66");
+        Click(form_->BitBtnCinZUmwandeln);
+        form_->EdtCinZCode->clear();
+        Type(form_->EdtCinZCode, typed);
+
+        const CapturedBox box = CaptureMessageBoxes([&] { Click(form_->BitBtnCinZUmwandeln); });
+        QCOMPARE(box.count, 1);
+        QCOMPARE(box.text, message);
+        QCOMPARE(box.title, ApplicationTitle());
+        QCOMPARE(box.icon, QMessageBox::Critical);
+        QCOMPARE(form_->EdtCinZZeichen->text(), QStringLiteral("B"));
+        QCOMPARE(form_->EdtCinZCode->text(), typed);
+        // The focus is back on the clicked button.
+        QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+        QCOMPARE(QApplication::focusWidget(), form_->BitBtnCinZUmwandeln);
+    }
+
+    void errorBoxClosesWithEscapeAndFocusReturns()
+    {
+        Type(form_->EdtCinZCode, "x");
+        form_->BitBtnCinZUmwandeln->setFocus();
+        const CapturedBox byEscape = CaptureMessageBoxes(
+            [&] { QTest::keyClick(form_->BitBtnCinZUmwandeln, Qt::Key_Space); }, Qt::Key_Escape);
+        QCOMPARE(byEscape.count, 1);
+        QVERIFY(byEscape.closedByKey);
+        QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+        QCOMPARE(QApplication::focusWidget(), form_->BitBtnCinZUmwandeln);
+    }
+
+    void aLongTextIsReportedWhole()
+    {
+        const QString typed = QString(5000, QChar(u'7')) + u'x';
+        form_->EdtCinZCode->setText(typed);
+        const CapturedBox box = CaptureMessageBoxes([&] { Click(form_->BitBtnCinZUmwandeln); });
+        QCOMPARE(box.count, 1);
+        QCOMPARE(box.text, u'\'' + typed + QStringLiteral("' ist kein gültiger Integerwert."));
+    }
+
+private:
+    std::unique_ptr<TForm1> form_;
+};
+
+KERBOLAN_WIDGET_TEST_MAIN(ConversionsTest)
+#include "ConversionsTest.moc"
