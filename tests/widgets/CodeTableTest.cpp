@@ -1,0 +1,252 @@
+// The code table: "Auflisten" fills it, "&Abbrechen" empties it and the four fields; the
+// selection and the scroll position survive both; every byte of a cell is drawn.
+
+#include "WidgetTestSupport.h"
+
+#include <QPaintEvent>
+#include <QScrollBar>
+
+Q_DECLARE_METATYPE(ByteText)
+
+namespace {
+
+// Counts the repaints of a widget and collects the areas they cover.
+class PaintRecorder : public QObject {
+public:
+    explicit PaintRecorder(QWidget* widget) { widget->installEventFilter(this); }
+    int count = 0;
+    QRegion painted;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            ++count;
+            painted += static_cast<QPaintEvent*>(event)->region();
+        }
+        return false;
+    }
+};
+
+// Whether the area holds any pixel that differs from its first pixel.
+bool HasInk(const QImage& image, const QRect& area)
+{
+    const QRgb background = image.pixel(area.topLeft());
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (image.pixel(x, y) != background)
+                return true;
+    return false;
+}
+
+} // namespace
+
+class CodeTableTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        form_ = ShowMainWindow();
+        grid_ = form_->StrGridListung;
+    }
+    void cleanup() { form_.reset(); }
+
+    void rowsAfterListing_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<ByteText>("code");
+        QTest::addColumn<ByteText>("character");
+        QTest::newRow("code 0 is one byte, not an empty cell") << 1 << ByteText("0") << ByteText(1, '\0');
+        QTest::newRow("tab") << 10 << ByteText("9") << ByteText("\t");
+        QTest::newRow("line feed") << 11 << ByteText("10") << ByteText("\n");
+        QTest::newRow("blank") << 33 << ByteText("32") << ByteText(" ");
+        QTest::newRow("A") << 66 << ByteText("65") << ByteText("A");
+        QTest::newRow("euro") << 129 << ByteText("128") << ByteText("\x80");
+        QTest::newRow("last row") << 256 << ByteText("255") << ByteText("\xFF");
+    }
+
+    void rowsAfterListing()
+    {
+        QFETCH(int, row);
+        QFETCH(ByteText, code);
+        QFETCH(ByteText, character);
+        QTest::mouseClick(form_->BitBtnListungAuflisten, Qt::LeftButton);
+        QCOMPARE(grid_->Cell(0, row), code);
+        QCOMPARE(grid_->Cell(1, row), character);
+        QCOMPARE(TStringGrid::kRowCount, 257);
+        QVERIFY(grid_->Cell(0, 257).empty());
+    }
+
+    void listingTwiceAndResettingTwice()
+    {
+        QTest::mouseClick(form_->BitBtnListungAuflisten, Qt::LeftButton);
+        std::vector<ByteText> once;
+        for (int row = 0; row < TStringGrid::kRowCount; ++row)
+            for (int col = 0; col < TStringGrid::kColCount; ++col)
+                once.push_back(grid_->Cell(col, row));
+        QTest::mouseClick(form_->BitBtnListungAuflisten, Qt::LeftButton);
+        std::size_t index = 0;
+        for (int row = 0; row < TStringGrid::kRowCount; ++row)
+            for (int col = 0; col < TStringGrid::kColCount; ++col)
+                QCOMPARE(grid_->Cell(col, row), once[index++]);
+
+        Type(form_->EdtZinCZeichen, "A");
+        QTest::mouseClick(form_->BitBtnZinCUmwandeln, Qt::LeftButton);
+        Type(form_->EdtCinZCode, "66");
+        QTest::mouseClick(form_->BitBtnCinZUmwandeln, Qt::LeftButton);
+        for (int click = 0; click < 2; ++click) {
+            QTest::mouseClick(form_->BitBtnAbbrechen, Qt::LeftButton);
+            QCOMPARE(grid_->Cell(0, 0), ByteText("Code"));
+            QCOMPARE(grid_->Cell(1, 0), ByteText("Zeichen"));
+            for (int row = 1; row < TStringGrid::kRowCount; ++row)
+                QVERIFY(grid_->Cell(0, row).empty() && grid_->Cell(1, row).empty());
+            for (TEdit* field :
+                 {form_->EdtZinCZeichen, form_->EdtZinCCode, form_->EdtCinZCode, form_->EdtCinZZeichen})
+                QVERIFY(field->text().isEmpty());
+        }
+    }
+
+    void commandsKeepSelectionAndScrollPosition_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("Auflisten") << "BitBtnListungAuflisten";
+        QTest::newRow("Abbrechen") << "BitBtnAbbrechen";
+    }
+
+    void commandsKeepSelectionAndScrollPosition()
+    {
+        QFETCH(QString, button);
+        grid_->setFocus();
+        QTest::keyClick(grid_, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClick(grid_, Qt::Key_Up, Qt::ShiftModifier);
+        const int top = grid_->TopRow();
+        QVERIFY(top > 200);
+        QCOMPARE(grid_->Row(), 255);
+        QCOMPARE(grid_->SelectionBottom(), 256);
+
+        form_->findChild<QAbstractButton*>(button)->click();
+        QCOMPARE(grid_->TopRow(), top);
+        QCOMPARE(grid_->Row(), 255);
+        QCOMPARE(grid_->SelectionTop(), 255);
+        QCOMPARE(grid_->SelectionBottom(), 256);
+    }
+
+    void typingChangesNoCell()
+    {
+        QTest::mouseClick(form_->BitBtnListungAuflisten, Qt::LeftButton);
+        grid_->setFocus();
+        Type(grid_, "7x");
+        QTest::keyClick(grid_, Qt::Key_Delete);
+        QTest::keyClick(grid_, Qt::Key_Backspace);
+        QTest::keyClick(grid_, Qt::Key_F2);
+        QCOMPARE(grid_->Cell(1, 1), ByteText(1, '\0'));
+        QCOMPARE(grid_->Cell(0, 1), ByteText("0"));
+        QCOMPARE(form_->EdtCinZCode->text(), QString());
+    }
+
+    void arrowsMoveAndExtendWithinTheBody()
+    {
+        grid_->setFocus();
+        QTest::keyClick(grid_, Qt::Key_Up);
+        QCOMPARE(grid_->Row(), 1); // the header can never become current
+        QTest::keyClick(grid_, Qt::Key_Left);
+        QCOMPARE(grid_->Col(), 1);
+        QTest::keyClick(grid_, Qt::Key_Down);
+        QTest::keyClick(grid_, Qt::Key_Down);
+        QCOMPARE(grid_->Row(), 3);
+        QCOMPARE(grid_->SelectionTop(), 3);
+        QTest::keyClick(grid_, Qt::Key_Down, Qt::ShiftModifier);
+        QTest::keyClick(grid_, Qt::Key_Down, Qt::ShiftModifier);
+        QCOMPARE(grid_->SelectionTop(), 3);
+        QCOMPARE(grid_->SelectionBottom(), 5);
+        QTest::keyClick(grid_, Qt::Key_Down);
+        QCOMPARE(grid_->SelectionTop(), 6);
+        QCOMPARE(grid_->SelectionBottom(), 6);
+        QTest::keyClick(grid_, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClick(grid_, Qt::Key_Down);
+        QCOMPARE(grid_->Row(), 256);
+        QCOMPARE(grid_->TopRow() + 5, 256); // the last row is in view
+    }
+
+    void mouseSelectsARangeInTheBody()
+    {
+        const QRect first = grid_->CellRect(1, 2);
+        const QRect last = grid_->CellRect(1, 4);
+        QTest::mousePress(grid_->viewport(), Qt::LeftButton, {}, first.center());
+        QMouseEvent move(QEvent::MouseMove, last.center(), grid_->viewport()->mapToGlobal(last.center()),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(grid_->viewport(), &move);
+        QTest::mouseRelease(grid_->viewport(), Qt::LeftButton, {}, last.center());
+        QCOMPARE(grid_->SelectionTop(), 2);
+        QCOMPARE(grid_->SelectionBottom(), 4);
+
+        // A click on a fixed cell selects nothing.
+        QTest::mouseClick(grid_->viewport(), Qt::LeftButton, {}, grid_->CellRect(0, 6).center());
+        QCOMPARE(grid_->Row(), 4);
+    }
+
+    void aCommandPaintsOnlyWhenItIsDone()
+    {
+        QTest::qWait(50);
+        PaintRecorder recorder(grid_->viewport());
+        form_->BitBtnListungAuflisten->click();
+        QCOMPARE(recorder.count, 0);
+        QTest::qWait(50);
+        QVERIFY(recorder.count >= 1);
+
+        // Only cells in view are repainted: the rows in view and the header.
+        QRegion cellsInView;
+        for (int row = 0; row < TStringGrid::kRowCount; ++row)
+            for (int col = 0; col < TStringGrid::kColCount; ++col)
+                cellsInView += grid_->CellRect(col, row);
+        QVERIFY((recorder.painted - cellsInView).isEmpty());
+    }
+
+    void everyByteIsDrawn()
+    {
+        form_->BitBtnAbbrechen->setFocus();
+        grid_->SetCell(1, 2, ByteText(1, '\0'));
+        grid_->SetCell(1, 3, " ");
+        grid_->SetCell(1, 4, ByteText("\t\n", 2));
+        grid_->SetCell(0, 5, "65");
+        QTest::qWait(20);
+        const QImage shown = grid_->viewport()->grab().toImage();
+        if (qEnvironmentVariableIsSet("KERBOLAN_SAVE_GRABS"))
+            shown.save(QStringLiteral("code-table-bytes.png"));
+
+        QVERIFY(HasInk(shown, grid_->CellRect(1, 2)));  // the font's glyph for byte 0
+        QVERIFY(!HasInk(shown, grid_->CellRect(1, 3))); // a blank
+        QVERIFY(HasInk(shown, grid_->CellRect(1, 4)));  // tab and line feed glyphs, no wrap
+        QCOMPARE(grid_->RowHeight(), 20);
+
+        // The text starts 2 pixels in from the cell's left edge, right of the raised edge;
+        // the glyph's own side bearing may add a pixel.
+        const QRect cell = grid_->CellRect(0, 5);
+        const QRect inside = cell.adjusted(1, 1, -1, -1);
+        int firstInk = -1;
+        for (int x = inside.left(); x <= inside.right() && firstInk < 0; ++x)
+            for (int y = inside.top(); y <= inside.bottom() && firstInk < 0; ++y)
+                if (shown.pixel(x, y) != shown.pixel(inside.topLeft()))
+                    firstInk = x - cell.left();
+        QVERIFY2(firstInk >= TStringGrid::kTextInset && firstInk <= TStringGrid::kTextInset + 1,
+                 qPrintable(QString::number(firstInk)));
+    }
+
+    void longTextIsCutAtTheCellEdge()
+    {
+        grid_->SetCell(1, 2, ByteText(100, 'W'));
+        QTest::qWait(20);
+        const QImage shown = grid_->viewport()->grab().toImage();
+        const QRect cell = grid_->CellRect(1, 2);
+        // Right of the column: the empty area in the table colour.
+        QVERIFY(!HasInk(shown, QRect(cell.right() + 2, cell.top(), 3, cell.height())));
+    }
+
+private:
+    std::unique_ptr<TForm1> form_;
+    TStringGrid* grid_ = nullptr;
+};
+
+KERBOLAN_WIDGET_TEST_MAIN(CodeTableTest)
+#include "CodeTableTest.moc"
