@@ -6,7 +6,6 @@
 #include "ShutdownSignals.h"
 
 #include <QIcon>
-#include <QPointer>
 #include <QSessionManager>
 #include <QStyle>
 #include <QStyleFactory>
@@ -81,18 +80,9 @@ void TApplication::ShowException(const ByteText& message)
     if (QWidget* grabber = QWidget::mouseGrabber())
         grabber->releaseMouse();
 
-    const QPointer<QWidget> active = activeWindow();
-    const QPointer<QWidget> focus = focusWidget();
     const ByteText text = errorTextRule_ ? errorTextRule_(message) : message;
-    {
-        TMessageBox box(QMessageBox::Critical, TitleText(), AnsiToQString(text), active);
-        box.exec();
-    }
-    if (active) {
-        active->activateWindow();
-        if (focus)
-            focus->setFocus(Qt::ActiveWindowFocusReason);
-    }
+    TMessageBox box(QMessageBox::Critical, TitleText(), AnsiToQString(text), activeWindow());
+    box.Run();
 }
 
 int TApplication::Run()

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 
@@ -32,6 +33,18 @@ TMessageBox::TMessageBox(Icon icon, const QString& title, const QString& text, Q
     setWindowModality(Qt::ApplicationModal);
 }
 
+void TMessageBox::Run()
+{
+    const QPointer<QWidget> active = QApplication::activeWindow();
+    const QPointer<QWidget> focus = QApplication::focusWidget();
+    exec();
+    if (active) {
+        active->activateWindow();
+        if (focus)
+            focus->setFocus(Qt::ActiveWindowFocusReason);
+    }
+}
+
 void TMessageBox::showEvent(QShowEvent* event)
 {
     // The box lays itself out when shown; only then is its size known.
@@ -46,6 +59,6 @@ TModalResult MessageDlg(const ByteText& text, TMsgDlgType, TMsgDlgButton, int)
     lines.replace(QChar(u'\r'), QChar(u'\n'));
     TMessageBox dialog(QMessageBox::Information, QStringLiteral("Informationen"), lines,
                        QApplication::activeWindow());
-    dialog.exec();
+    dialog.Run();
     return dialog.clickedButton() == dialog.defaultButton() ? TModalResult::OK : TModalResult::Cancel;
 }

@@ -10,6 +10,10 @@ class TMessageBox : public QMessageBox {
 public:
     TMessageBox(Icon icon, const QString& title, const QString& text, QWidget* owner);
 
+    // Shows the box modally. Afterwards the window that was active is active again and the
+    // focus is back on the control that held it.
+    void Run();
+
 protected:
     void showEvent(QShowEvent* event) override;
 };

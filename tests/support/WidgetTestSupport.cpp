@@ -14,7 +14,8 @@ std::unique_ptr<TForm1> ShowMainWindow()
     return form;
 }
 
-CapturedBox CaptureMessageBoxes(const std::function<void()>& action, Qt::Key closeKey)
+CapturedBox CaptureMessageBoxes(const std::function<void()>& action, Qt::Key closeKey,
+                                const std::function<void(QMessageBox&)>& whileOpen)
 {
     CapturedBox captured;
     // The box runs its own event loop; a test-side timer watches for it from inside.
@@ -34,8 +35,11 @@ CapturedBox CaptureMessageBoxes(const std::function<void()>& action, Qt::Key clo
             captured.buttons << button->text();
         box->activateWindow();
         (void)QTest::qWaitForWindowActive(box);
+        if (whileOpen)
+            whileOpen(*box);
         QWidget* target = box->focusWidget() != nullptr ? box->focusWidget() : box;
-        QTest::keyClick(target, closeKey);
+        if (closeKey != Qt::Key_unknown && box->isVisible())
+            QTest::keyClick(target, closeKey);
         if (box->isVisible()) {
             captured.closedByKey = false;
             box->done(0);

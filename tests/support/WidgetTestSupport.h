@@ -39,9 +39,10 @@ struct CapturedBox {
     bool closedByKey = true; // false when some box ignored the closing key
 };
 
-// Runs the action, which may open modal message boxes; each one is recorded and closed
-// by the given key (Enter by default) as soon as it shows.
-CapturedBox CaptureMessageBoxes(const std::function<void()>& action, Qt::Key closeKey = Qt::Key_Return);
+// Runs the action, which may open modal message boxes; each one is recorded, handed to
+// whileOpen, and closed by the given key (Enter by default) as soon as it shows.
+CapturedBox CaptureMessageBoxes(const std::function<void()>& action, Qt::Key closeKey = Qt::Key_Return,
+                                const std::function<void(QMessageBox&)>& whileOpen = {});
 
 // Types a text into the widget with real key events.
 void Type(QWidget* widget, const QString& text);
