@@ -28,6 +28,7 @@ CapturedBox CaptureMessageBoxes(const std::function<void()>& action, Qt::Key clo
         ++captured.count;
         captured.title = box->windowTitle();
         captured.text = box->text();
+        captured.format = box->textFormat();
         captured.icon = box->icon();
         captured.geometry = box->frameGeometry();
         captured.buttons.clear();

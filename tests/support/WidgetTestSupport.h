@@ -33,6 +33,7 @@ struct CapturedBox {
     int count = 0; // boxes seen
     QString title;
     QString text;
+    Qt::TextFormat format = Qt::AutoText;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QStringList buttons;
     QRect geometry;

@@ -1,0 +1,105 @@
+// Errors that leave a handler or an event: shown in the error box with the application
+// title, and the tool goes on with every field as it was.
+
+#include "WidgetTestSupport.h"
+
+#include "Exception.h"
+
+#include <QEvent>
+
+#include <stdexcept>
+
+namespace {
+
+// An object whose event handler fails, as a handler of ours might.
+class FailingReceiver : public QObject {
+public:
+    bool event(QEvent* event) override
+    {
+        if (event->type() == QEvent::User)
+            throw Exception("Fehler im Ereignis");
+        return QObject::event(event);
+    }
+};
+
+} // namespace
+
+class ErrorHandlingTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { form_ = ShowMainWindow(); }
+    void cleanup() { form_.reset(); }
+
+    void dispatchShowsTheErrorAndGoesOn_data()
+    {
+        QTest::addColumn<QString>("raised");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("gains a full stop") << "Kein Code" << "Kein Code.";
+        QTest::newRow("ends with a full stop") << "Fertig." << "Fertig.";
+        QTest::newRow("markup is shown as text") << "<b>fett</b>" << "<b>fett</b>.";
+    }
+
+    void dispatchShowsTheErrorAndGoesOn()
+    {
+        QFETCH(QString, raised);
+        QFETCH(QString, shown);
+        form_->EdtCinZCode->SetText("12");
+        form_->BitBtnAbbrechen->setFocus();
+        bool after = false;
+        const CapturedBox box = CaptureMessageBoxes([&] {
+            TApplication::Dispatch([&] {
+                form_->EdtZinCCode->SetText("1");
+                throw Exception(raised.toStdString());
+            });
+            after = true;
+        });
+        QCOMPARE(box.count, 1);
+        QCOMPARE(box.text, shown);
+        QCOMPARE(box.format, Qt::PlainText);
+        QCOMPARE(box.title, TApplication::Instance()->TitleText());
+        QVERIFY(after);
+        // What the handler wrote before the error stays; nothing else changed.
+        QCOMPARE(form_->EdtZinCCode->text(), QStringLiteral("1"));
+        QCOMPARE(form_->EdtCinZCode->text(), QStringLiteral("12"));
+        QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+        QCOMPARE(QApplication::focusWidget(), form_->BitBtnAbbrechen);
+    }
+
+    void errorsOfOtherKindsAreShownToo()
+    {
+        const CapturedBox box = CaptureMessageBoxes(
+            [] { TApplication::Dispatch([] { throw std::runtime_error("Speicher voll"); }); });
+        QCOMPARE(box.count, 1);
+        QCOMPARE(box.text, QStringLiteral("Speicher voll."));
+    }
+
+    void anErrorLeavingAnEventIsCaughtAtTheLast()
+    {
+        FailingReceiver receiver;
+        const CapturedBox box = CaptureMessageBoxes([&] {
+            QEvent event(QEvent::User);
+            QCoreApplication::sendEvent(&receiver, &event);
+        });
+        QCOMPARE(box.count, 1);
+        QCOMPARE(box.text, QStringLiteral("Fehler im Ereignis."));
+
+        // The next click works.
+        Type(form_->EdtZinCZeichen, "A");
+        QTest::mouseClick(form_->BitBtnZinCUmwandeln, Qt::LeftButton);
+        QCOMPARE(form_->EdtZinCCode->text(), QStringLiteral("65"));
+    }
+
+    void theCloseButtonClosesWithoutItsHandler()
+    {
+        QVERIFY(form_->BitBtnSchliessen->OnClick != nullptr); // bound all the same
+        QTest::mouseClick(form_->BitBtnSchliessen, Qt::LeftButton);
+        QVERIFY(!form_->isVisible());
+    }
+
+private:
+    std::unique_ptr<TForm1> form_;
+};
+
+KERBOLAN_WIDGET_TEST_MAIN(ErrorHandlingTest)
+#include "ErrorHandlingTest.moc"
