@@ -3,6 +3,7 @@
 #include "AnsiCodePage.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QPushButton>
@@ -20,8 +21,51 @@ QPoint CentredOnPrimaryScreen(const QSize& outerSize)
                                    std::max(0, (area.height() - outerSize.height()) / 2));
 }
 
+namespace {
+
+// The box wraps only at blanks; a run of characters longer than a line gets an invisible
+// chance to break after every line's worth, so that it wraps instead of running off.
+QString WithLineBreakChances(const QString& text, qsizetype perLine)
+{
+    QString result;
+    qsizetype run = 0;
+    for (const QChar character : text) {
+        run = character.isSpace() ? 0 : run + 1;
+        if (run > perLine) {
+            result += QChar(0x200B);
+            run = 1;
+        }
+        result += character;
+    }
+    return result;
+}
+
+// A text far larger than the screen would take the box many seconds to lay out and could
+// not be read anyway. Such a text keeps its beginning and its end, as many characters as
+// the screen can show, with an ellipsis where the middle was.
+QString FittedToScreen(const QString& text, const QFontMetrics& metrics)
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr)
+        return text;
+    const QSize area = screen->geometry().size();
+    // The box wraps its text at about half the screen's width.
+    const qsizetype perLine = std::max(8, area.width() / 2 / std::max(1, metrics.averageCharWidth()));
+    const qsizetype lines = std::max(1, area.height() * 3 / 4 / std::max(1, metrics.lineSpacing()));
+    const qsizetype fitting = perLine * lines;
+    QString fitted = text;
+    if (fitted.size() > fitting) {
+        const qsizetype tail = std::min<qsizetype>(perLine, fitting / 2);
+        fitted = text.left(fitting - tail - 1) + QChar(0x2026) + text.right(tail);
+    }
+    return WithLineBreakChances(fitted, perLine);
+}
+
+} // namespace
+
 TMessageBox::TMessageBox(Icon icon, const QString& title, const QString& text, QWidget* owner)
-    : QMessageBox(icon, title, text, QMessageBox::NoButton, owner)
+    : QMessageBox(icon, title, FittedToScreen(text, QFontMetrics(QApplication::font("QMessageBox"))),
+                  QMessageBox::NoButton, owner)
 {
     setTextFormat(Qt::PlainText);
     // A title bar with the close box only, over a fixed frame.

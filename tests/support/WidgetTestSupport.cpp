@@ -27,7 +27,8 @@ CapturedBox CaptureMessageBoxes(const std::function<void()>& action, Qt::Key clo
             return;
         ++captured.count;
         captured.title = box->windowTitle();
-        captured.text = box->text();
+        // Invisible chances to break a long run are no part of what the user reads.
+        captured.text = box->text().remove(QChar(0x200B));
         captured.format = box->textFormat();
         captured.icon = box->icon();
         captured.geometry = box->frameGeometry();

@@ -167,9 +167,9 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), form_->BitBtnCinZUmwandeln);
     }
 
-    void aLongTextIsReportedWhole()
+    void aLongTextThatFitsIsShownWhole()
     {
-        const QString typed = QString(5000, QChar(u'7')) + u'x';
+        const QString typed = QString(1000, QChar(u'7')) + u'x';
         form_->EdtCinZCode->setText(typed);
         const CapturedBox box = CaptureMessageBoxes([&] { Click(form_->BitBtnCinZUmwandeln); });
         QCOMPARE(box.count, 1);
