@@ -1,5 +1,6 @@
 #include "Application.h"
 
+#include "Accessibility.h"
 #include "AnsiCodePage.h"
 #include "Exception.h"
 #include "MessageBox.h"
@@ -31,6 +32,7 @@ TApplication::TApplication(int& argc, char** argv)
     setPalette(style()->standardPalette());
     setFont(MessageFont());
     setWindowIcon(QIcon(QStringLiteral(":/MAINICON.bmp")));
+    QAccessible::installFactory(AccessibleInterfaceOf);
 
     // A log-off is always granted: there is nothing to save and nothing to ask.
     connect(this, &QGuiApplication::commitDataRequest, this, [](QSessionManager&) {});

@@ -3,7 +3,9 @@
 #include "AnsiCodePage.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QPushButton>
@@ -65,7 +67,8 @@ QString FittedToScreen(const QString& text, const QFontMetrics& metrics)
 
 TMessageBox::TMessageBox(Icon icon, const QString& title, const QString& text, QWidget* owner)
     : QMessageBox(icon, title, FittedToScreen(text, QFontMetrics(QApplication::font("QMessageBox"))),
-                  QMessageBox::NoButton, owner)
+                  QMessageBox::NoButton, owner),
+      wholeText_(text)
 {
     setTextFormat(Qt::PlainText);
     // A title bar with the close box only, over a fixed frame.
@@ -95,6 +98,21 @@ void TMessageBox::showEvent(QShowEvent* event)
     QMessageBox::showEvent(event);
     const QSize frame = frameGeometry().size().expandedTo(size());
     move(CentredOnPrimaryScreen(frame));
+}
+
+void TMessageBox::keyPressEvent(QKeyEvent* event)
+{
+    if (!event->matches(QKeySequence::Copy)) {
+        QMessageBox::keyPressEvent(event);
+        return;
+    }
+    const QString rule = QStringLiteral("---------------------------\n");
+    QString copied = rule + windowTitle() + u'\n' + rule + wholeText_ + u'\n' + rule;
+    for (QAbstractButton* button : buttons())
+        copied += button->text().remove(u'&') + u' ';
+    copied.chop(1);
+    copied += u'\n' + rule;
+    QGuiApplication::clipboard()->setText(copied);
 }
 
 TModalResult MessageDlg(const ByteText& text, TMsgDlgType, TMsgDlgButton, int)

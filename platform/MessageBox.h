@@ -16,6 +16,11 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // Ctrl+C copies title, text and button, as the standard message box of Windows does.
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    QString wholeText_; // the text before it was fitted to the screen
 };
 
 // Left = (screen width - outer width) / 2, Top likewise, each at least 0.

@@ -5,6 +5,7 @@
 #include <QAbstractScrollArea>
 #include <QRawFont>
 
+#include <algorithm>
 #include <array>
 
 // A grid of text cells with one fixed column and one fixed row, scrolled by whole rows.

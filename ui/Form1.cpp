@@ -1,5 +1,6 @@
 #include "Form1.h"
 
+#include "Accessibility.h"
 #include "Application.h"
 #include "CharacterCodes.h"
 #include "Form1Definition.h"
@@ -51,6 +52,7 @@ void TForm1::BuildControls()
     }
     SetTabOrder(tabEntries);
     SetAcceleratorButtons(buttons);
+    NameFieldsAfterTheirLabels(this);
 }
 
 void TForm1::FormCreate(TObject*)

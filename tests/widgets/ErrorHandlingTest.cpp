@@ -5,6 +5,7 @@
 
 #include "Exception.h"
 
+#include <QClipboard>
 #include <QEvent>
 
 #include <stdexcept>
@@ -88,6 +89,18 @@ private slots:
         Type(form_->EdtZinCZeichen, "A");
         QTest::mouseClick(form_->BitBtnZinCUmwandeln, Qt::LeftButton);
         QCOMPARE(form_->EdtZinCCode->text(), QStringLiteral("65"));
+    }
+
+    void ctrlCCopiesTheWholeBox()
+    {
+        QString copied;
+        CaptureMessageBoxes([] { TApplication::Dispatch([] { throw Exception("Kein Code"); }); }, Qt::Key_Return,
+                            [&](QMessageBox& box) {
+                                QTest::keyClick(&box, Qt::Key_C, Qt::ControlModifier);
+                                copied = QApplication::clipboard()->text();
+                            });
+        const QString rule = QStringLiteral("---------------------------\n");
+        QCOMPARE(copied, rule + TApplication::Instance()->TitleText() + "\n" + rule + "Kein Code.\n" + rule + "OK\n" + rule);
     }
 
     void theCloseButtonClosesWithoutItsHandler()

@@ -1,0 +1,76 @@
+#include "Accessibility.h"
+
+#include "Decorations.h"
+#include "Edit.h"
+#include "StringGrid.h"
+#include "StringGridAccessibility.h"
+
+#include <QAccessibleWidget>
+#include <QWidget>
+
+namespace {
+
+bool SameRow(const QRect& a, const QRect& b)
+{
+    return a.top() <= b.bottom() && b.top() <= a.bottom();
+}
+
+// The nearest label left of the field whose vertical range meets the field's.
+TLabel* LabelOf(const TEdit& field)
+{
+    TLabel* found = nullptr;
+    const QRect place = field.geometry();
+    for (QObject* sibling : field.parentWidget()->children()) {
+        auto* label = dynamic_cast<TLabel*>(sibling);
+        if (label == nullptr || !SameRow(label->geometry(), place) || label->x() >= place.left())
+            continue;
+        if (found == nullptr || label->geometry().right() > found->geometry().right())
+            found = label;
+    }
+    return found;
+}
+
+} // namespace
+
+QAccessibleInterface* AccessibleInterfaceOf(const QString&, QObject* object)
+{
+    // The classes carry no meta-object of their own, so the class name never names them.
+    if (auto* grid = dynamic_cast<TStringGrid*>(object))
+        return new TStringGridAccessible(grid);
+    if (auto* box = dynamic_cast<TGroupBox*>(object))
+        return new QAccessibleWidget(box, QAccessible::Grouping);
+    return nullptr;
+}
+
+void NameFieldsAfterTheirLabels(QWidget* form)
+{
+    for (QWidget* widget : form->findChildren<QWidget*>()) {
+        auto* field = dynamic_cast<TEdit*>(widget);
+        if (field == nullptr || !field->accessibleName().isEmpty())
+            continue;
+        TLabel* label = LabelOf(*field);
+        if (label == nullptr)
+            continue;
+        field->setAccessibleName(SpokenCaption(label->text()));
+        // The buddy gives the label relation. With an "&" in the caption it would also
+        // make a keyboard shortcut, which the window does not have.
+        if (label->buddy() == nullptr && !label->text().contains(u'&'))
+            label->setBuddy(field);
+    }
+}
+
+QString SpokenCaption(const QString& caption)
+{
+    QString spoken;
+    spoken.reserve(caption.size());
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption[i] == u'&') {
+            if (++i == caption.size())
+                break;
+        }
+        spoken += caption[i];
+    }
+    while (!spoken.isEmpty() && (spoken.back() == u':' || spoken.back().isSpace()))
+        spoken.chop(1);
+    return spoken;
+}

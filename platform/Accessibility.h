@@ -1,0 +1,22 @@
+#pragma once
+
+// What a screen reader learns about the controls through Qt's accessibility bridge. None
+// of it changes what the window shows or how its keys work.
+
+#include <QAccessible>
+
+class QObject;
+class QString;
+class QWidget;
+
+// Interfaces for the controls Qt cannot describe by their base class: the table, and the
+// group boxes as named groupings. For QAccessible::installFactory.
+QAccessibleInterface* AccessibleInterfaceOf(const QString& className, QObject* object);
+
+// Each edit field takes its name from the label on its row beside it: the label's caption
+// without "&" and the trailing colon. A field that already has a name keeps it.
+void NameFieldsAfterTheirLabels(QWidget* form);
+
+// A caption as a screen reader should say it: "&&" becomes "&", any other "&" goes, and
+// so do trailing colons and blanks.
+QString SpokenCaption(const QString& caption);

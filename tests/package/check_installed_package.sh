@@ -1,0 +1,127 @@
+#!/usr/bin/env bash
+# Builds the Debian package from a configured and built build directory, installs it with
+# apt, checks the installed desktop files, and starts and closes the installed program on
+# a virtual X server of its own. Needs root: it installs system packages, so CTest never
+# runs it. The package stays installed.
+#
+#   tests/package/check_installed_package.sh <build directory>
+set -euo pipefail
+
+readonly APP_ID=example.kerbolan.Kerbolan
+readonly WINDOW_TITLE='^Kerbolan \(V1\.1\)$'
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+step() { echo "== $*"; }
+
+[ $# -eq 1 ] || { echo "usage: $0 <build directory>" >&2; exit 2; }
+[ "$(id -u)" -eq 0 ] || { echo "$0: must run as root (it installs the package)" >&2; exit 2; }
+build=$(realpath "$1")
+[ -f "$build/CPackConfig.cmake" ] || fail "$build has no CPackConfig.cmake; configure and build it first"
+
+work=$(mktemp -d)
+# apt reads a local package as its own unprivileged user.
+chmod 755 "$work"
+pids=()
+cleanup() {
+    local pid tries=30
+    [ ${#pids[@]} -eq 0 ] || kill "${pids[@]}" 2>/dev/null || true
+    # Whatever ignores SIGTERM for 3 s is killed, so that waiting for it cannot hang.
+    while [ $tries -gt 0 ] && kill -0 "${pids[@]}" 2>/dev/null; do
+        sleep 0.1
+        tries=$((tries - 1))
+    done
+    for pid in "${pids[@]}"; do
+        kill -KILL "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Waits up to $1 tenths of a second for the command after it to succeed.
+wait_for() {
+    local tries=$1
+    shift
+    until "$@" >/dev/null 2>&1; do
+        tries=$((tries - 1))
+        [ "$tries" -gt 0 ] || return 1
+        sleep 0.1
+    done
+}
+
+step "building the package"
+timeout 300 cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work" >"$work/cpack.log" 2>&1 \
+    || { cat "$work/cpack.log" >&2; fail "cpack"; }
+debs=("$work"/kerbolan_*_amd64.deb)
+[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "expected one kerbolan_*_amd64.deb, found: ${debs[*]}"
+deb=${debs[0]}
+dpkg-deb -f "$deb" Depends | grep -qw fonts-liberation2 || fail "the package does not depend on fonts-liberation2"
+
+step "installing $(basename "$deb")"
+(cd "$work" && DEBIAN_FRONTEND=noninteractive timeout 600 apt-get install -y "./$(basename "$deb")") \
+    || fail "apt-get install"
+
+desktop=/usr/share/applications/$APP_ID.desktop
+metainfo=/usr/share/metainfo/$APP_ID.metainfo.xml
+for file in /usr/bin/kerbolan "$desktop" "$metainfo" /usr/share/icons/hicolor/32x32/apps/kerbolan.png; do
+    dpkg -S "$file" >/dev/null 2>&1 || fail "$file is not installed by the package"
+done
+
+step "validating the desktop entry and the metainfo"
+# Warnings leave the exit code 0, so any output counts as a finding.
+findings=$(timeout 60 desktop-file-validate "$desktop" 2>&1) || fail "desktop-file-validate: $findings"
+[ -z "$findings" ] || fail "desktop-file-validate: $findings"
+findings=$(timeout 60 appstreamcli validate --no-net "$metainfo" 2>&1) || fail "appstreamcli: $findings"
+echo "$findings"
+! grep -Eq '^[EW]:' <<<"$findings" || fail "appstreamcli reports errors or warnings"
+icon=$(sed -n 's/^Icon=//p' "$desktop")
+[ -f "/usr/share/icons/hicolor/32x32/apps/$icon.png" ] || fail "no icon file for Icon=$icon"
+# The tool asks for Arial by name; the font dependency must stand in for it.
+timeout 30 fc-match -f '%{family}\n' Arial | grep -q 'Liberation Sans' || fail "Arial does not resolve to Liberation Sans"
+
+step "starting /usr/bin/kerbolan on a virtual X server"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+pids+=($!)
+wait_for 100 grep -q '[0-9]' "$work/display" || { cat "$work/xvfb.log" >&2; fail "Xvfb did not start"; }
+export DISPLAY=":$(head -n 1 "$work/display")"
+unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+export XDG_RUNTIME_DIR="$work/runtime"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+
+openbox --sm-disable >"$work/openbox.log" 2>&1 &
+pids+=($!)
+wait_for 100 sh -c 'timeout 5 xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' \
+    || fail "openbox did not start"
+
+/usr/bin/kerbolan >"$work/kerbolan.log" 2>&1 &
+kerbolan=$!
+pids+=("$kerbolan")
+window=$(timeout 10 xdotool search --sync --onlyvisible --name "$WINDOW_TITLE" | head -n 1) || true
+[ -n "$window" ] || { cat "$work/kerbolan.log" >&2; fail "no visible window titled 'Kerbolan (V1.1)'"; }
+# The desktop entry finds its window by WM_CLASS.
+wm_class=$(timeout 5 xprop -id "$window" WM_CLASS) || true
+grep -q '"kerbolan", "kerbolan"' <<<"$wm_class" || fail "WM_CLASS does not match StartupWMClass: $wm_class"
+
+step "closing it with Alt+F4"
+timeout 10 xdotool windowactivate --sync "$window" || fail "the window could not be activated"
+timeout 10 xdotool key --clearmodifiers alt+F4
+# A watchdog ends the program if it does not end by itself, and takes its sleep along
+# when it is ended first.
+watchdog() {
+    sleep 10 &
+    local sleeper=$!
+    trap 'kill $sleeper 2>/dev/null; exit 0' TERM
+    wait "$sleeper"
+    kill -KILL "$kerbolan" 2>/dev/null && touch "$work/killed"
+}
+watchdog &
+pids+=($!)
+status=0
+wait "$kerbolan" || status=$?
+[ ! -e "$work/killed" ] || fail "kerbolan still ran 10 s after Alt+F4"
+[ "$status" -eq 0 ] || { cat "$work/kerbolan.log" >&2; fail "kerbolan ended with exit code $status"; }
+
+echo "OK: the installed package validates, starts and closes cleanly"
