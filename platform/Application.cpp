@@ -32,6 +32,9 @@ TApplication::TApplication(int& argc, char** argv)
     setPalette(style()->standardPalette());
     setFont(MessageFont());
     setWindowIcon(QIcon(QStringLiteral(":/MAINICON.bmp")));
+    // A steady text cursor: a blinking one is a timer that wakes the tool twice a second
+    // while it waits for input.
+    setCursorFlashTime(0);
     QAccessible::installFactory(AccessibleInterfaceOf);
 
     // A log-off is always granted: there is nothing to save and nothing to ask.
