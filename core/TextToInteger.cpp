@@ -2,7 +2,6 @@
 
 #include "Exception.h"
 
-#include <optional>
 #include <string_view>
 
 namespace {
@@ -10,7 +9,8 @@ namespace {
 // Windows-1252 bytes: "ü" is 0xFC.
 constexpr std::string_view kMessageTail = "' ist kein g\xFC" "ltiger Integerwert";
 
-[[noreturn]] void RaiseNotAnInteger(const ByteText& text)
+// Kept out of line: building the message is the rare path.
+[[noreturn, gnu::cold, gnu::noinline]] void RaiseNotAnInteger(const ByteText& text)
 {
     // The text is copied in as it is; it is never used as a format.
     ByteText message;
@@ -21,80 +21,80 @@ constexpr std::string_view kMessageTail = "' ist kein g\xFC" "ltiger Integerwert
     throw EConvertError(std::move(message));
 }
 
-std::optional<unsigned> HexDigitValue(char c)
+// The parsers walk a zero-terminated text: a std::string always holds a 0 after its last
+// byte, and a byte 0 inside the text ends it just the same, so every loop stops at the
+// first 0 and no search for it is needed.
+
+int HexDigitValue(char c)
 {
     if (c >= '0' && c <= '9')
-        return static_cast<unsigned>(c - '0');
+        return c - '0';
     if (c >= 'A' && c <= 'F')
-        return static_cast<unsigned>(c - 'A' + 10);
+        return c - 'A' + 10;
     if (c >= 'a' && c <= 'f')
-        return static_cast<unsigned>(c - 'a' + 10);
-    return std::nullopt;
+        return c - 'a' + 10;
+    return -1;
 }
 
-// Reads the digits after a hexadecimal prefix: at most 8 significant digits, the
-// 32 bits taken as two's complement, negation wrapping.
-std::optional<std::int32_t> ParseHexadecimal(std::string_view digits, bool negative)
+// At most 8 significant digits; the 32 bits are taken as two's complement and the
+// negation wraps.
+bool ParseHexadecimal(const char* digits, bool negative, std::int32_t& result)
 {
-    if (digits.empty())
-        return std::nullopt;
+    if (*digits == '\0')
+        return false;
     std::uint32_t value = 0;
-    for (char c : digits) {
-        const auto digit = HexDigitValue(c);
-        if (!digit || value > 0x0FFFFFFFu)
-            return std::nullopt;
-        value = value * 16u + *digit;
+    for (; *digits != '\0'; ++digits) {
+        const int digit = HexDigitValue(*digits);
+        if (digit < 0 || value > 0x0FFFFFFFu)
+            return false;
+        value = value * 16u + static_cast<std::uint32_t>(digit);
     }
-    return static_cast<std::int32_t>(negative ? 0u - value : value);
+    result = static_cast<std::int32_t>(negative ? 0u - value : value);
+    return true;
 }
 
-// Reads decimal digits; the overflow test before each digit keeps value below 2^32.
-std::optional<std::int32_t> ParseDecimal(std::string_view digits, bool negative)
+// The overflow test before each digit keeps the value below 2^32.
+bool ParseDecimal(const char* digits, bool negative, std::int32_t& result)
 {
-    if (digits.empty())
-        return std::nullopt;
+    if (*digits == '\0')
+        return false;
     std::uint32_t value = 0;
-    for (char c : digits) {
-        if (c < '0' || c > '9' || value > 214748364u)
-            return std::nullopt;
-        value = value * 10u + static_cast<std::uint32_t>(c - '0');
+    for (; *digits != '\0'; ++digits) {
+        if (*digits < '0' || *digits > '9' || value > 214748364u)
+            return false;
+        value = value * 10u + static_cast<std::uint32_t>(*digits - '0');
     }
     if (value > (negative ? 2147483648u : 2147483647u))
-        return std::nullopt;
-    return static_cast<std::int32_t>(negative ? 0u - value : value);
+        return false;
+    result = static_cast<std::int32_t>(negative ? 0u - value : value);
+    return true;
 }
 
-std::optional<std::int32_t> ParseInteger(std::string_view text)
+bool ParseInteger(const char* text, std::int32_t& result)
 {
-    // A byte 0 ends the text.
-    text = text.substr(0, text.find('\0'));
-
-    const auto start = text.find_first_not_of(' ');
-    if (start == std::string_view::npos)
-        return std::nullopt;
-    text.remove_prefix(start);
+    while (*text == ' ')
+        ++text;
+    if (*text == '\0')
+        return false;
 
     bool negative = false;
-    if (text.front() == '-' || text.front() == '+') {
-        negative = text.front() == '-';
-        text.remove_prefix(1);
+    if (*text == '-' || *text == '+') {
+        negative = *text == '-';
+        ++text;
     }
-    if (text.empty())
-        return std::nullopt;
-
-    if (text.front() == '$' || text.front() == 'x' || text.front() == 'X')
-        return ParseHexadecimal(text.substr(1), negative);
-    if (text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
-        return ParseHexadecimal(text.substr(2), negative);
-    return ParseDecimal(text, negative);
+    if (*text == '$' || *text == 'x' || *text == 'X')
+        return ParseHexadecimal(text + 1, negative, result);
+    if (text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
+        return ParseHexadecimal(text + 2, negative, result);
+    return ParseDecimal(text, negative, result);
 }
 
 } // namespace
 
 std::int32_t TextToInteger(const ByteText& text)
 {
-    const auto value = ParseInteger(text);
-    if (!value)
+    std::int32_t result = 0;
+    if (!ParseInteger(text.c_str(), result))
         RaiseNotAnInteger(text);
-    return *value;
+    return result;
 }
