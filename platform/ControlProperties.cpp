@@ -15,13 +15,13 @@ QRect TScale::operator()(const TBounds& bounds) const
     return {(*this)(bounds.left), (*this)(bounds.top), (*this)(bounds.width), (*this)(bounds.height)};
 }
 
-QFont MakeFont(const TFontSpec& spec, const QFont& parentFont)
+QFont MakeFont(const TFontSpec& fontSpec, const QFont& parentFont)
 {
-    if (spec.height == 0)
+    if (fontSpec.height == 0)
         return parentFont;
     QFont font(QStringLiteral("Arial"));
-    font.setPointSizeF(-spec.height * 72.0 / 96.0);
-    font.setBold(spec.bold);
+    font.setPointSizeF(-fontSpec.height * 72.0 / 96.0);
+    font.setBold(fontSpec.bold);
     return font;
 }
 

@@ -54,7 +54,7 @@ private:
 };
 
 // "Arial" at the given height: its point size follows the screen's font resolution.
-QFont MakeFont(const TFontSpec& spec, const QFont& parentFont);
+QFont MakeFont(const TFontSpec& fontSpec, const QFont& parentFont);
 
 // Geometry, font and font colour, which every control takes from its row alike.
 void ApplyCommonProperties(QWidget& control, const TControlProps& props, const TScale& scale);

@@ -16,12 +16,12 @@ namespace {
 
 // The layout was designed with the window's font at 96 dpi; a font given in pixels has
 // that height on every screen, so its ratio to the real font is the screen's scale.
-TScale MeasureScale(const TFontSpec& spec)
+TScale MeasureScale(const TFontSpec& fontSpec)
 {
     QFont reference(QStringLiteral("Arial"));
-    reference.setPixelSize(-spec.height);
+    reference.setPixelSize(-fontSpec.height);
     const int referenceHeight = QFontMetrics(reference).height();
-    const int measuredHeight = QFontMetrics(MakeFont(spec, reference)).height();
+    const int measuredHeight = QFontMetrics(MakeFont(fontSpec, reference)).height();
     if (referenceHeight <= 0 || measuredHeight <= 0)
         return TScale(1.0);
     return TScale(static_cast<double>(measuredHeight) / referenceHeight);
