@@ -8,6 +8,7 @@
 
 #include <QFontInfo>
 #include <QLabel>
+#include <QScreen>
 #include <QTextEdit>
 
 class MainWindowLayoutTest : public QObject {
@@ -24,6 +25,15 @@ private slots:
         QCOMPARE(form_->windowTitle(), QStringLiteral("Kerbolan (V1.1)"));
         QVERIFY(form_->windowFlags() & Qt::WindowMinimizeButtonHint);
         QVERIFY(form_->windowFlags() & Qt::WindowMaximizeButtonHint);
+    }
+
+    // Run on a screen lower than the window too: Top is then 0, never negative.
+    void centredOnTheScreenNeverAtANegativePosition()
+    {
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        const QRect frame = form_->frameGeometry();
+        QCOMPARE(frame.left(), std::max(0, (screen.width() - frame.width()) / 2));
+        QCOMPARE(frame.top(), std::max(0, (screen.height() - frame.height()) / 2));
     }
 
     void everyControlWhereItsDefinitionPutsIt()
