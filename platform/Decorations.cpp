@@ -1,20 +1,11 @@
 #include "Decorations.h"
 
 #include "AnsiCodePage.h"
+#include "Edges.h"
 
 #include <QPainter>
 
 namespace {
-
-void DrawRaisedEdge(QPainter& painter, const QRect& r, const QPalette& palette)
-{
-    painter.setPen(palette.color(QPalette::Light));
-    painter.drawLine(r.topLeft(), r.topRight());
-    painter.drawLine(r.topLeft(), r.bottomLeft());
-    painter.setPen(palette.color(QPalette::Dark));
-    painter.drawLine(r.bottomLeft(), r.bottomRight());
-    painter.drawLine(r.topRight(), r.bottomRight());
-}
 
 void PrepareDecoration(QWidget& control, const TControlProps& props, const TScale& scale)
 {
@@ -84,11 +75,5 @@ TBevel::TBevel(QWidget* parent, const TControlProps& props, const TScale& scale)
 void TBevel::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    const QRect r = rect();
-    painter.setPen(palette().color(QPalette::Dark));
-    painter.drawLine(r.topLeft(), r.topRight());
-    painter.drawLine(r.topLeft(), r.bottomLeft());
-    painter.setPen(palette().color(QPalette::Light));
-    painter.drawLine(r.bottomLeft(), r.bottomRight());
-    painter.drawLine(r.topRight(), r.bottomRight());
+    DrawLoweredEdge(painter, rect(), palette());
 }

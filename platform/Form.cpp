@@ -3,7 +3,7 @@
 #include "AnsiCodePage.h"
 #include "Application.h"
 #include "BitBtn.h"
-#include "MessageBox.h"
+#include "Edges.h"
 #include "StringGrid.h"
 
 #include <QApplication>
@@ -122,17 +122,16 @@ bool TForm::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
         return false;
-    auto* target = static_cast<QWidget*>(watched);
-    if (target->window() != this)
+    // The key is for its receiver, the focused control.
+    auto* receiver = static_cast<QWidget*>(watched);
+    if (receiver->window() != this)
         return false;
-    return HandleKey(target, *static_cast<QKeyEvent*>(event));
+    return HandleKey(receiver, *static_cast<QKeyEvent*>(event));
 }
 
-bool TForm::HandleKey(QWidget* target, const QKeyEvent& key)
+bool TForm::HandleKey(QWidget* focus, const QKeyEvent& key)
 {
     const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
-    // The key is for its receiver, the focused control.
-    QWidget* focus = target;
 
     if (key.key() == Qt::Key_Tab || key.key() == Qt::Key_Backtab) {
         if (modifiers & (Qt::ControlModifier | Qt::AltModifier))

@@ -44,7 +44,7 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    bool HandleKey(QWidget* target, const QKeyEvent& key);
+    bool HandleKey(QWidget* focus, const QKeyEvent& key);
     void MoveFocus(QWidget* from, bool forward);
     void Centre();
 

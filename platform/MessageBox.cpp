@@ -1,6 +1,7 @@
 #include "MessageBox.h"
 
 #include "AnsiCodePage.h"
+#include "Edges.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -12,16 +13,6 @@
 #include <QScreen>
 
 #include <algorithm>
-
-QPoint CentredOnPrimaryScreen(const QSize& outerSize)
-{
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (screen == nullptr)
-        return {};
-    const QRect area = screen->geometry();
-    return area.topLeft() + QPoint(std::max(0, (area.width() - outerSize.width()) / 2),
-                                   std::max(0, (area.height() - outerSize.height()) / 2));
-}
 
 namespace {
 

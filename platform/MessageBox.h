@@ -23,9 +23,6 @@ private:
     QString wholeText_; // the text before it was fitted to the screen
 };
 
-// Left = (screen width - outer width) / 2, Top likewise, each at least 0.
-QPoint CentredOnPrimaryScreen(const QSize& outerSize);
-
 enum class TMsgDlgType { Information };
 enum class TMsgDlgButton { OK };
 enum class TModalResult { OK, Cancel };

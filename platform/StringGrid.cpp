@@ -1,6 +1,7 @@
 #include "StringGrid.h"
 
 #include "AnsiCodePage.h"
+#include "Edges.h"
 
 #include <QGlyphRun>
 #include <QKeyEvent>
@@ -159,14 +160,8 @@ void TStringGrid::DrawCell(QPainter& painter, int col, int row, const QRect& rec
     painter.setPen(foreground);
     DrawText(painter, Cell(col, row), rect);
 
-    if (fixed) {
-        painter.setPen(colours.color(QPalette::Light));
-        painter.drawLine(rect.topLeft(), rect.topRight());
-        painter.drawLine(rect.topLeft(), rect.bottomLeft());
-        painter.setPen(colours.color(QPalette::Dark));
-        painter.drawLine(rect.bottomLeft(), rect.bottomRight());
-        painter.drawLine(rect.topRight(), rect.bottomRight());
-    }
+    if (fixed)
+        DrawRaisedEdge(painter, rect, colours);
     if (focusedCurrent) {
         QStyleOptionFocusRect focus;
         focus.initFrom(this);
