@@ -164,8 +164,7 @@ int main(int argc, char** argv)
     }
     int restCount = static_cast<int>(rest.size());
     rest.push_back(nullptr);
-    TApplication application(restCount, rest.data());
-    ConfigureApplication(application);
+    const auto application = MakeApplication(restCount, rest.data());
     CommandsBenchmark benchmark;
     return QTest::qExec(&benchmark, restCount, rest.data());
 }
