@@ -106,8 +106,11 @@ private slots:
     void theCloseButtonClosesWithoutItsHandler()
     {
         QVERIFY(form_->BitBtnSchliessen->OnClick != nullptr); // bound all the same
+        bool handlerRan = false;
+        form_->BitBtnSchliessen->OnClick = [&](TObject*) { handlerRan = true; };
         QTest::mouseClick(form_->BitBtnSchliessen, Qt::LeftButton);
         QVERIFY(!form_->isVisible());
+        QVERIFY(!handlerRan);
     }
 
 private:
