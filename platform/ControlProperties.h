@@ -38,6 +38,7 @@ struct TControlProps {
     bool readOnly = false;     // edit fields
     TBitBtnKind kind = TBitBtnKind::Custom;
     TButtonLayout layout = TButtonLayout::GlyphLeft;
+    ByteText accessibleName{}; // what a screen reader calls a control without a caption
 };
 
 // Layout values are pixels at 96 dpi; a form scales them by its ratio to the screen.

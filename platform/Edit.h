@@ -15,4 +15,8 @@ public:
     // Nothing happens when the text equals the current one; otherwise the field takes the
     // text up to its first byte 0.
     void SetText(const ByteText& text);
+
+    // Where the character at offset is drawn, in the field's coordinates; empty for an
+    // offset outside the text or far out of view.
+    QRect CharacterRect(int offset) const;
 };

@@ -3,6 +3,7 @@
 #include "AnsiCodePage.h"
 #include "Edges.h"
 
+#include <QAccessible>
 #include <QGlyphRun>
 #include <QKeyEvent>
 #include <QPainter>
@@ -15,16 +16,6 @@ namespace {
 
 constexpr int kLastRow = TStringGrid::kRowCount - 1;
 constexpr int kBodyRows = TStringGrid::kRowCount - TStringGrid::kFixedRows;
-
-std::size_t CellIndex(int col, int row)
-{
-    return static_cast<std::size_t>(row * TStringGrid::kColCount + col);
-}
-
-bool InGrid(int col, int row)
-{
-    return col >= 0 && col < TStringGrid::kColCount && row >= 0 && row < TStringGrid::kRowCount;
-}
 
 } // namespace
 
@@ -45,17 +36,23 @@ TStringGrid::TStringGrid(QWidget* parent, const TControlProps& props, const TSca
     UpdateScrollRange();
 }
 
+bool TStringGrid::InGrid(int col, int row) const
+{
+    return col >= 0 && col < ColCount() && row >= 0 && row < RowCount();
+}
+
 const ByteText& TStringGrid::Cell(int col, int row) const
 {
     static const ByteText none;
-    return InGrid(col, row) ? cells_[CellIndex(col, row)] : none;
+    return InGrid(col, row) ? cells_[static_cast<std::size_t>(CellIndex(col, row))] : none;
 }
 
 void TStringGrid::SetCell(int col, int row, const ByteText& text)
 {
     if (!InGrid(col, row))
         return;
-    cells_[CellIndex(col, row)] = text;
+    cells_[static_cast<std::size_t>(CellIndex(col, row))] = text;
+    ReportRewritten(col, row);
     const QRect area = CellRect(col, row);
     if (!area.isEmpty())
         viewport()->update(area);
@@ -201,6 +198,7 @@ void TStringGrid::DrawText(QPainter& painter, const ByteText& text, const QRect&
 void TStringGrid::MoveCurrent(int row, bool extend)
 {
     row = std::clamp(row, kFixedRows, kLastRow);
+    const int oldCurrent = currentRow_;
     const int oldTop = SelectionTop();
     const int oldBottom = SelectionBottom();
     currentRow_ = row;
@@ -216,6 +214,7 @@ void TStringGrid::MoveCurrent(int row, bool extend)
         bar->setValue(row - kFixedRows - visible + 1);
 
     UpdateRows(std::min(oldTop, SelectionTop()), std::max(oldBottom, SelectionBottom()));
+    ReportMove(oldCurrent, oldTop, oldBottom);
 }
 
 void TStringGrid::UpdateRows(int first, int last)
@@ -296,10 +295,78 @@ void TStringGrid::focusInEvent(QFocusEvent* event)
 {
     QAbstractScrollArea::focusInEvent(event);
     UpdateRows(currentRow_, currentRow_);
+    ReportCurrent();
 }
 
 void TStringGrid::focusOutEvent(QFocusEvent* event)
 {
     QAbstractScrollArea::focusOutEvent(event);
     UpdateRows(currentRow_, currentRow_);
+}
+
+void TStringGrid::ReportCurrent() const
+{
+    if (!QAccessible::isActive() || !hasFocus())
+        return;
+    QAccessibleEvent focus(const_cast<TStringGrid*>(this), QAccessible::Focus);
+    focus.setChild(CellIndex(Col(), currentRow_));
+    QAccessible::updateAccessibility(&focus);
+}
+
+void TStringGrid::ReportMove(int oldCurrent, int oldTop, int oldBottom) const
+{
+    if (!QAccessible::isActive())
+        return;
+    for (int row = std::min(oldTop, SelectionTop()); row <= std::max(oldBottom, SelectionBottom()); ++row) {
+        const bool was = row >= oldTop && row <= oldBottom;
+        const bool is = row >= SelectionTop() && row <= SelectionBottom();
+        if (was == is)
+            continue;
+        QAccessibleEvent change(const_cast<TStringGrid*>(this),
+                                is ? QAccessible::SelectionAdd : QAccessible::SelectionRemove);
+        change.setChild(CellIndex(Col(), row));
+        QAccessible::updateAccessibility(&change);
+    }
+    if (currentRow_ != oldCurrent)
+        ReportCurrent();
+}
+
+void TStringGrid::ReportRewritten(int col, int row)
+{
+    if (!QAccessible::isActive())
+        return;
+    // A handler writes many cells; they are reported as one change once it is done.
+    if (!rewrites_) {
+        rewrites_ = Rewrites{col, col, row, row};
+        QMetaObject::invokeMethod(this, [this] { ReportPendingRewrites(); }, Qt::QueuedConnection);
+        return;
+    }
+    rewrites_->firstCol = std::min(rewrites_->firstCol, col);
+    rewrites_->lastCol = std::max(rewrites_->lastCol, col);
+    rewrites_->firstRow = std::min(rewrites_->firstRow, row);
+    rewrites_->lastRow = std::max(rewrites_->lastRow, row);
+}
+
+void TStringGrid::ReportPendingRewrites()
+{
+    if (!rewrites_)
+        return;
+    const Rewrites done = *rewrites_;
+    rewrites_.reset();
+    // The header row stands apart from the table's rows, which count from the first code.
+    for (int row = done.firstRow; row < FixedRows() && row <= done.lastRow; ++row) {
+        for (int col = done.firstCol; col <= done.lastCol; ++col) {
+            QAccessibleEvent renamed(this, QAccessible::NameChanged);
+            renamed.setChild(CellIndex(col, row));
+            QAccessible::updateAccessibility(&renamed);
+        }
+    }
+    if (done.lastRow < FixedRows())
+        return;
+    QAccessibleTableModelChangeEvent change(this, QAccessibleTableModelChangeEvent::DataChanged);
+    change.setFirstRow(std::max(done.firstRow, FixedRows()) - FixedRows());
+    change.setLastRow(done.lastRow - FixedRows());
+    change.setFirstColumn(done.firstCol);
+    change.setLastColumn(done.lastCol);
+    QAccessible::updateAccessibility(&change);
 }

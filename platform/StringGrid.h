@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 // A grid of text cells with one fixed column and one fixed row, scrolled by whole rows.
 // Cells keep their whole text and draw every byte as the font's own glyph for it.
@@ -21,6 +22,14 @@ public:
     static constexpr int kTextInset = 2; // text offset from the cell's top-left corner
 
     TStringGrid(QWidget* parent, const TControlProps& props, const TScale& scale);
+
+    int ColCount() const { return kColCount; }
+    int RowCount() const { return kRowCount; }
+    int FixedCols() const { return kFixedCols; }
+    int FixedRows() const { return kFixedRows; }
+    bool InGrid(int col, int row) const;
+    // Cells are kept row by row; a screen reader finds them in the same order.
+    int CellIndex(int col, int row) const { return row * ColCount() + col; }
 
     const ByteText& Cell(int col, int row) const;
     // Marks only that cell for repainting, and nothing when it is out of view.
@@ -57,6 +66,12 @@ private:
     void UpdateRows(int first, int last);
     void DrawCell(QPainter& painter, int col, int row, const QRect& rect) const;
     void DrawText(QPainter& painter, const ByteText& text, const QRect& rect) const;
+    // What a screen reader is told, as QTableView tells it: where the current cell went,
+    // which rows the selection gained and lost, and which cells were rewritten.
+    void ReportMove(int oldCurrent, int oldTop, int oldBottom) const;
+    void ReportCurrent() const;
+    void ReportRewritten(int col, int row);
+    void ReportPendingRewrites();
 
     std::array<ByteText, static_cast<std::size_t>(kColCount * kRowCount)> cells_;
     int colWidth_;
@@ -64,4 +79,9 @@ private:
     int currentRow_ = kFixedRows;
     int anchorRow_ = kFixedRows;
     QRawFont rawFont_;
+    // Rewritten cells not yet reported: rows and columns from first to last.
+    struct Rewrites {
+        int firstCol, lastCol, firstRow, lastRow;
+    };
+    std::optional<Rewrites> rewrites_;
 };

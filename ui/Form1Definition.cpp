@@ -17,6 +17,12 @@ TControlProps Props(TBounds bounds, ByteText caption, TFontSpec font)
     return {.bounds = bounds, .caption = std::move(caption), .font = font};
 }
 
+TControlProps Named(TControlProps props, ByteText accessibleName)
+{
+    props.accessibleName = std::move(accessibleName);
+    return props;
+}
+
 TControlProps Edit(TBounds bounds, int maxLength, bool readOnly)
 {
     return {.bounds = bounds, .caption = {}, .font = kFont13, .maxLength = maxLength, .readOnly = readOnly};
@@ -31,7 +37,8 @@ TControlProps Button(TBounds bounds, ByteText caption, TFontSpec font, TBitBtnKi
 // Columns: name, member, parent, TabOrder, tab stop, properties, OnClick, picture.
 const TForm1ControlDefinition kControls[] = {
     {"BvlASCII", &TForm1::BvlASCII, nullptr, kNoTabOrder, false, Props({14, 438, 411, 139}, "", kWindowFont)},
-    {"ImgASCII", &TForm1::ImgASCII, nullptr, kNoTabOrder, false, Props({23, 446, 395, 121}, "", kWindowFont),
+    {"ImgASCII", &TForm1::ImgASCII, nullptr, kNoTabOrder, false,
+     Named(Props({23, 446, 395, 121}, "", kWindowFont), "ASCII-Bild"),
      nullptr, ":/ASCII.jpg"},
     {"PnlUeberschrift", &TForm1::PnlUeberschrift, nullptr, 0, false,
      Props({14, 14, 411, 54}, "Kerbolan (V1.1)", {.height = -20, .bold = true, .color = TFontColor::Navy})},
@@ -65,9 +72,10 @@ const TForm1ControlDefinition kControls[] = {
     {"BitBtnSchliessen", &TForm1::BitBtnSchliessen, nullptr, 7, true,
      Button({322, 394, 103, 28}, "", kWindowFont, TBitBtnKind::Close), &TForm1::BitBtnSchliessenClick},
     {"MemBeschreibung", &TForm1::MemBeschreibung, nullptr, 4, false,
-     Props({303, 244, 122, 56},
-           "ASCII-Code: 256 Zeichen,\rvon 0 bis 255. Codes 0 \rbis 31: Steuerungszeichen;\rCode 32: Leerzeichen.",
-           {.height = -9})},
+     Named(Props({303, 244, 122, 56},
+                 "ASCII-Code: 256 Zeichen,\rvon 0 bis 255. Codes 0 \rbis 31: Steuerungszeichen;\rCode 32: Leerzeichen.",
+                 {.height = -9}),
+           "Beschreibung")},
     {"BitBtnInformation", &TForm1::BitBtnInformation, nullptr, 6, true,
      Button({322, 356, 103, 28}, "&Information", kWindowFont, TBitBtnKind::Help), &TForm1::BitBtnInformationClick},
 };
