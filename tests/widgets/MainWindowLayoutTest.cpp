@@ -266,11 +266,26 @@ private slots:
         TStringGrid* grid = form_->StrGridListung;
         QCOMPARE(grid->Cell(0, 0), ByteText("Code"));
         QCOMPARE(grid->Cell(1, 0), ByteText("Zeichen"));
-        for (int row = 1; row < TStringGrid::kRowCount; ++row)
+        for (int row = 1; row < grid->RowCount(); ++row)
             QVERIFY(grid->Cell(0, row).empty() && grid->Cell(1, row).empty());
         QCOMPARE(grid->Row(), 1);
         QCOMPARE(grid->Col(), 1);
         QCOMPARE(grid->TopRow(), 1);
+    }
+
+    // Two columns of 64 pixels, a header row and 256 code rows of 20 pixels; the code
+    // column and the header row are fixed.
+    void tableHasItsShape()
+    {
+        TStringGrid* grid = form_->StrGridListung;
+        QCOMPARE(grid->ColCount(), 2);
+        QCOMPARE(grid->RowCount(), 257);
+        QCOMPARE(grid->FixedCols(), 1);
+        QCOMPARE(grid->FixedRows(), 1);
+        QCOMPARE(grid->ColWidth(), 64);
+        QCOMPARE(grid->RowHeight(), 20);
+        QCOMPARE(grid->CellRect(0, 0), QRect(0, 0, 64, 20));
+        QCOMPARE(grid->CellRect(1, 1), QRect(65, 21, 64, 20));
     }
 
     void maximisingKeepsEveryControlInPlace()
