@@ -8,6 +8,7 @@ std::unique_ptr<TApplication> MakeApplication(int& argc, char** argv)
 {
     auto application = std::make_unique<TApplication>(argc, argv);
     application->SetTitle(ApplicationTitle(TApplication::ProgramFilePath()));
+    application->SetIcon(":/MAINICON.bmp");
     application->SetErrorTextRule(ErrorBoxText);
     return application;
 }

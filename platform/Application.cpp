@@ -4,9 +4,11 @@
 #include "AnsiCodePage.h"
 #include "Exception.h"
 #include "MessageBox.h"
+#include "Resources.h"
 #include "ShutdownSignals.h"
 
 #include <QIcon>
+#include <QPixmap>
 #include <QSessionManager>
 #include <QStyle>
 #include <QStyleFactory>
@@ -49,7 +51,6 @@ TApplication::TApplication(int& argc, char** argv)
     setStyle(QStyleFactory::create(QStringLiteral("Windows")));
     setPalette(style()->standardPalette());
     setFont(MessageFont());
-    setWindowIcon(QIcon(QStringLiteral(":/MAINICON.bmp")));
     // A steady text cursor: a blinking one is a timer that wakes the tool twice a second
     // while it waits for input.
     setCursorFlashTime(0);
@@ -71,6 +72,19 @@ void TApplication::SetTitle(const ByteText& title)
     title_ = title;
     // Qt takes the class part of WM_CLASS from the application name.
     setApplicationName(TitleText());
+}
+
+void TApplication::SetIcon(const char* resourcePath)
+{
+    const QByteArray data = ReadResource(resourcePath);
+    if (data.isEmpty())
+        return;
+    QPixmap icon;
+    if (!icon.loadFromData(data)) {
+        WarnUndecodableResource(resourcePath);
+        return;
+    }
+    setWindowIcon(QIcon(icon));
 }
 
 QString TApplication::TitleText() const

@@ -27,6 +27,9 @@ public:
     void SetTitle(const ByteText& title);
     QString TitleText() const;
 
+    // The icon of every window of the tool, from a compiled-in image.
+    void SetIcon(const char* resourcePath);
+
     // How an error's message becomes the text of the error box.
     void SetErrorTextRule(ErrorTextRule rule) { errorTextRule_ = std::move(rule); }
 

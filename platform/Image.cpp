@@ -1,8 +1,8 @@
 #include "Image.h"
 
 #include "Jpeg.h"
+#include "Resources.h"
 
-#include <QFile>
 #include <QPainter>
 
 TImage::TImage(QWidget* parent, const TControlProps& props, const TScale& scale) : QWidget(parent)
@@ -14,12 +14,14 @@ TImage::TImage(QWidget* parent, const TControlProps& props, const TScale& scale)
 
 void TImage::LoadJpegResource(const char* path)
 {
-    QFile resource(QString::fromLatin1(path));
-    if (!resource.open(QIODevice::ReadOnly))
+    const QByteArray jpeg = ReadResource(path);
+    if (jpeg.isEmpty())
         return;
-    const QImage decoded = DecodeJpeg(resource.readAll());
-    if (decoded.isNull())
+    const QImage decoded = DecodeJpeg(jpeg);
+    if (decoded.isNull()) {
+        WarnUndecodableResource(path);
         return;
+    }
     picture_ = QPixmap::fromImage(
         decoded.scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     update();
