@@ -230,13 +230,9 @@ QRect TStringGridCellAccessible::rect() const
 
 QAccessible::Role TStringGridCellAccessible::role() const
 {
-    if (!grid_)
-        return QAccessible::Cell;
-    if (row_ < grid_->FixedRows())
-        return QAccessible::ColumnHeader;
-    if (col_ < grid_->FixedCols())
-        return QAccessible::RowHeader;
-    return QAccessible::Cell;
+    // The code column is a column of the table under its own header, though it serves
+    // as the rows' headers too; as a row header Qt's bridge would give it no row index.
+    return grid_ && row_ < grid_->FixedRows() ? QAccessible::ColumnHeader : QAccessible::Cell;
 }
 
 QAccessible::State TStringGridCellAccessible::state() const

@@ -140,7 +140,7 @@ private slots:
         // Code 65 is table row 65, the 66th row below the header.
         QAccessibleInterface* code = table_->cellAt(65, 0);
         QAccessibleInterface* cell = table_->cellAt(65, 1);
-        QCOMPARE(code->role(), QAccessible::RowHeader);
+        QCOMPARE(code->role(), QAccessible::Cell);
         QCOMPARE(cell->role(), QAccessible::Cell);
         QCOMPARE(cell, grid->child(2 + 65 * 2 + 1));
         QCOMPARE(grid->indexOfChild(cell), 2 + 65 * 2 + 1);

@@ -1,15 +1,14 @@
 #!/usr/bin/env python3
-"""Runs a command on a desktop as a screen reader user has it: a virtual X server with
-openbox, a private D-Bus session and the AT-SPI accessibility bus with its registry.
+"""Runs a command in a session as a screen reader user has it: a private D-Bus session bus
+and the AT-SPI accessibility bus with its registry, switched on. Meant to run on a display
+of its own: tools/with-virtual-display -- screen_reader_session.py COMMAND [ARGS...]
 
-Usage: screen_reader_session.py COMMAND [ARGS...]
 Exits with the command's exit status, or 3 when the session could not be set up.
-Nothing of the caller's own desktop or session bus is used.
+Nothing of the caller's own session bus is used.
 """
 import ctypes
 import os
 import select
-import shutil
 import signal
 import subprocess
 import sys
@@ -22,7 +21,7 @@ class SessionFailed(Exception):
 
 
 def die_with_parent():
-    # A killed runner must leave no server or bus behind.
+    # A killed runner must leave no bus behind.
     ctypes.CDLL(None, use_errno=True).prctl(1, signal.SIGKILL)  # PR_SET_PDEATHSIG
     os.setsid()
 
@@ -43,18 +42,15 @@ def read_line(fd, what, seconds=15):
 class Session:
     def __init__(self, workdir):
         self.processes = []
-        self.env = {k: v for k, v in os.environ.items()
-                    if not k.startswith(("QT_", "DBUS_", "AT_SPI", "XDG_", "WAYLAND_", "GTK_"))
-                    and k not in ("DISPLAY", "SESSION_MANAGER")}
-        for name in ("runtime", "config", "data", "cache", "home"):
+        self.env = {k: v for k, v in os.environ.items() if not k.startswith(("DBUS_", "AT_SPI"))}
+        if "DISPLAY" not in self.env:
+            raise SessionFailed("no DISPLAY: run it on a display of its own (tools/with-virtual-display)")
+        # Programs that keep settings or caches find empty folders of their own.
+        for name in ("data", "cache", "home"):
             os.mkdir(os.path.join(workdir, name), 0o700)
-        self.env.update(XDG_RUNTIME_DIR=os.path.join(workdir, "runtime"),
-                        XDG_CONFIG_HOME=os.path.join(workdir, "config"),
-                        XDG_DATA_HOME=os.path.join(workdir, "data"),
-                        XDG_CACHE_HOME=os.path.join(workdir, "cache"),
-                        HOME=os.path.join(workdir, "home"),
-                        QT_QPA_PLATFORM="xcb", NO_AT_BRIDGE="0")
-        self.workdir = workdir
+        self.env.update(XDG_DATA_HOME=os.path.join(workdir, "data"), XDG_CACHE_HOME=os.path.join(workdir, "cache"),
+                        HOME=os.path.join(workdir, "home"))
+        self.env.setdefault("XDG_RUNTIME_DIR", workdir)
 
     def spawn(self, args, **kwargs):
         kwargs.setdefault("stdout", subprocess.DEVNULL)
@@ -64,13 +60,6 @@ class Session:
         return proc
 
     def start(self):
-        read_end, write_end = os.pipe()
-        self.spawn(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24", "-dpi", "96",
-                    "-nolisten", "tcp", "-noreset"], pass_fds=[write_end])
-        os.close(write_end)
-        self.env["DISPLAY"] = ":" + read_line(read_end, "Xvfb")
-        os.close(read_end)
-
         read_end, write_end = os.pipe()
         self.spawn(["dbus-daemon", "--session", "--nofork", "--nopidfile",
                     "--address=unix:dir=" + self.env["XDG_RUNTIME_DIR"], f"--print-address={write_end}"],
@@ -92,14 +81,6 @@ class Session:
             if time.monotonic() > deadline:
                 raise SessionFailed("the accessibility bus did not start within 15 s")
             time.sleep(0.1)
-        if shutil.which("openbox"):
-            self.spawn(["openbox", "--sm-disable"])
-            deadline = time.monotonic() + 10
-            while subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=self.env,
-                                 capture_output=True, text=True).stdout.find("window id") < 0:
-                if time.monotonic() > deadline:
-                    raise SessionFailed("openbox did not start within 10 s")
-                time.sleep(0.1)
 
     def stop(self):
         for proc in reversed(self.processes):
@@ -121,7 +102,11 @@ def main():
         print(__doc__, file=sys.stderr)
         return 2
     with tempfile.TemporaryDirectory(prefix="kerbolan-a11y-") as workdir:
-        session = Session(workdir)
+        try:
+            session = Session(workdir)
+        except SessionFailed as failure:
+            print("screen reader session:", failure, file=sys.stderr)
+            return 3
         try:
             session.start()
         except SessionFailed as failure:
