@@ -7,11 +7,10 @@
 #   tests/package/check_installed_package.sh <build directory>
 set -euo pipefail
 
-# The whole check runs again on a display of its own, with openbox and a fresh session.
+on_display=0
 if [ "${1-}" = --on-display ]; then
+    on_display=1
     shift
-elif [ $# -eq 1 ]; then
-    exec "$(dirname "$0")/../../tools/with-virtual-display" --screen 1024x768 -- "$0" --on-display "$@"
 fi
 
 readonly APP_ID=example.kerbolan.Kerbolan
@@ -27,6 +26,11 @@ step() { echo "== $*"; }
 [ "$(id -u)" -eq 0 ] || { echo "$0: must run as root (it installs the package)" >&2; exit 2; }
 build=$(realpath "$1")
 [ -f "$build/CPackConfig.cmake" ] || fail "$build has no CPackConfig.cmake; configure and build it first"
+
+# The whole check runs again on a display of its own, with openbox and a fresh session.
+if [ "$on_display" -eq 0 ]; then
+    exec "$(dirname "$0")/../../tools/with-virtual-display" --screen 1024x768 -- "$0" --on-display "$build"
+fi
 
 work=$(mktemp -d)
 # apt reads a local package as its own unprivileged user.
