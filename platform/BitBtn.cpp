@@ -97,7 +97,7 @@ TBitBtn::TBitBtn(QWidget* parent, const TControlProps& props, const TScale& scal
 
 void TBitBtn::Clicked()
 {
-    if (kind_ == TBitBtnKind::Close) {
+    if (Kind() == TBitBtnKind::Close) {
         window()->close();
         return;
     }
