@@ -22,6 +22,24 @@ QFont MessageFont()
     return font;
 }
 
+// What the box shows for an error that is no exception of ours nor of the standard
+// library, and so carries no message.
+constexpr char kUnknownError[] = "Ein unbekannter Fehler ist aufgetreten.";
+
+// An error's own message, or the fixed text for one without.
+ByteText MessageOf(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const Exception& exception) {
+        return exception.Message();
+    } catch (const std::exception& exception) {
+        return exception.what();
+    } catch (...) {
+        return kUnknownError;
+    }
+}
+
 } // namespace
 
 TApplication::TApplication(int& argc, char** argv)
@@ -68,13 +86,7 @@ ByteText TApplication::ProgramFilePath()
 void TApplication::HandleException(std::exception_ptr error) noexcept
 {
     try {
-        try {
-            std::rethrow_exception(error);
-        } catch (const Exception& exception) {
-            ShowException(exception.Message());
-        } catch (const std::exception& exception) {
-            ShowException(exception.what());
-        }
+        ShowException(MessageOf(error));
     } catch (...) {
         // Showing the error failed too; the event loop still goes on.
     }

@@ -33,7 +33,7 @@ public:
     // The program file as the system reports it for the running process.
     static ByteText ProgramFilePath();
 
-    // Every event handed to a handler of ours goes through here: an error that leaves
+    // Every event handed to a handler of ours goes through here: any error that leaves
     // the handler is shown in the error box, and the event loop goes on.
     template <class Handler>
     static void Dispatch(Handler&& handler) noexcept
@@ -45,6 +45,8 @@ public:
         }
     }
 
+    // Shows every error in the error box: an Exception or a standard exception with its
+    // message, anything else thrown with a fixed text. Never throws.
     void HandleException(std::exception_ptr error) noexcept;
     void ShowException(const ByteText& message);
 

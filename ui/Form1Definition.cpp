@@ -34,6 +34,28 @@ TControlProps Button(TBounds bounds, ByteText caption, TFontSpec font, TBitBtnKi
     return {.bounds = bounds, .caption = std::move(caption), .font = font, .kind = kind, .layout = layout};
 }
 
+struct TGridShape {
+    int colCount;
+    int rowCount;
+    int fixedCols;
+    int fixedRows;
+    int defaultColWidth;
+    int defaultRowHeight;
+};
+
+TControlProps Grid(TBounds bounds, TFontSpec font, TGridShape shape)
+{
+    return {.bounds = bounds,
+            .caption = {},
+            .font = font,
+            .colCount = shape.colCount,
+            .rowCount = shape.rowCount,
+            .fixedCols = shape.fixedCols,
+            .fixedRows = shape.fixedRows,
+            .defaultColWidth = shape.defaultColWidth,
+            .defaultRowHeight = shape.defaultRowHeight};
+}
+
 // Columns: name, member, parent, TabOrder, tab stop, properties, OnClick, picture.
 const TForm1ControlDefinition kControls[] = {
     {"BvlASCII", &TForm1::BvlASCII, nullptr, kNoTabOrder, false, Props({14, 438, 411, 139}, "", kWindowFont)},
@@ -62,7 +84,9 @@ const TForm1ControlDefinition kControls[] = {
      Button({73, 63, 103, 28}, "Umwandeln", kFont13, TBitBtnKind::Retry), &TForm1::BitBtnCinZUmwandelnClick},
     {"GrpBoxListung", &TForm1::GrpBoxListung, nullptr, 3, false, Props({14, 238, 271, 185}, "Auflistung", kFont13)},
     {"StrGridListung", &TForm1::StrGridListung, "GrpBoxListung", 1, true,
-     Props({111, 12, 154, 166}, "", {.height = -15})},
+     Grid({111, 12, 154, 166}, {.height = -15},
+          {.colCount = 2, .rowCount = 257, .fixedCols = 1, .fixedRows = 1, .defaultColWidth = 64,
+           .defaultRowHeight = 20})},
     {"BitBtnListungAuflisten", &TForm1::BitBtnListungAuflisten, "GrpBoxListung", 0, true,
      Button({19, 64, 73, 62}, "Auflisten", kFont13, TBitBtnKind::Retry, TButtonLayout::GlyphTop),
      &TForm1::BitBtnListungAuflistenClick},
