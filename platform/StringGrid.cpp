@@ -299,7 +299,10 @@ void TStringGrid::focusInEvent(QFocusEvent* event)
 {
     QAbstractScrollArea::focusInEvent(event);
     UpdateRows(currentRow_, currentRow_);
-    ReportCurrent();
+    // Qt reports the grid itself as focused once this returns; the current cell comes
+    // after it, or a screen reader would take the grid as the focus and not the cell.
+    if (QAccessible::isActive())
+        QMetaObject::invokeMethod(this, [this] { ReportCurrent(); }, Qt::QueuedConnection);
 }
 
 void TStringGrid::focusOutEvent(QFocusEvent* event)
@@ -373,4 +376,12 @@ void TStringGrid::ReportPendingRewrites()
     change.setFirstColumn(done.firstCol);
     change.setLastColumn(done.lastCol);
     QAccessible::updateAccessibility(&change);
+    // A screen reader rereads the cell it stands on when that cell's name changes.
+    const bool currentRewritten = Col() >= done.firstCol && Col() <= done.lastCol && Row() >= done.firstRow
+                                  && Row() <= done.lastRow;
+    if (currentRewritten) {
+        QAccessibleEvent renamed(this, QAccessible::NameChanged);
+        renamed.setChild(CellIndex(Col(), Row()));
+        QAccessible::updateAccessibility(&renamed);
+    }
 }
