@@ -14,17 +14,17 @@
 
 namespace {
 
-// The layout was designed with the window's font at 96 dpi; a font given in pixels has
-// that height on every screen, so its ratio to the real font is the screen's scale.
+// The layout was designed for Arial at 11 px and 96 dpi, whose text height is 12 px (as
+// its metric twin Liberation Sans gives it). The font that really answers for the
+// window's font, at the screen's resolution, scales the window by its height over that.
+constexpr int kDesignTextHeight = 12;
+
 TScale MeasureScale(const TFontSpec& fontSpec)
 {
-    QFont reference(QStringLiteral("Arial"));
-    reference.setPixelSize(-fontSpec.height);
-    const int referenceHeight = QFontMetrics(reference).height();
-    const int measuredHeight = QFontMetrics(MakeFont(fontSpec, reference)).height();
-    if (referenceHeight <= 0 || measuredHeight <= 0)
-        return TScale(1.0);
-    return TScale(static_cast<double>(measuredHeight) / referenceHeight);
+    const int measuredHeight = QFontMetrics(MakeFont(fontSpec, QApplication::font())).height();
+    if (measuredHeight <= 0)
+        return {};
+    return {measuredHeight, kDesignTextHeight};
 }
 
 bool IsAcceleratorTarget(const QWidget* focus)
