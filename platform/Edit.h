@@ -15,4 +15,10 @@ public:
     // Nothing happens when the text equals the current one; otherwise the field takes the
     // text up to its first byte 0.
     void SetText(const ByteText& text);
+
+    // At most this many characters (code points), 0 for no limit.
+    int MaxLength() const { return maxLength_; }
+
+private:
+    int maxLength_;
 };

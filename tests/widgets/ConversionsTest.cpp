@@ -38,6 +38,7 @@ private slots:
         QTest::newRow("sharp s") << QStringLiteral("ß") << "223";
         QTest::newRow("y diaeresis is never negative") << QStringLiteral("ÿ") << "255";
         QTest::newRow("outside the code page") << QStringLiteral("α") << "63";
+        QTest::newRow("outside the Basic Multilingual Plane") << QStringLiteral("😀") << "63";
     }
 
     void characterToCode()
