@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ControlProperties.h"
+#include "FontGlyphs.h"
 
 #include <QAbstractScrollArea>
 #include <QRawFont>
@@ -64,4 +65,5 @@ private:
     int currentRow_ = kFixedRows;
     int anchorRow_ = kFixedRows;
     QRawFont rawFont_;
+    TAnsiGlyphs glyphs_{}; // the font's own glyph for each byte
 };
