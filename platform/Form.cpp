@@ -3,7 +3,7 @@
 #include "AnsiCodePage.h"
 #include "Application.h"
 #include "BitBtn.h"
-#include "Edges.h"
+#include "Placement.h"
 #include "StringGrid.h"
 
 #include <QApplication>
@@ -90,24 +90,16 @@ void TForm::Show()
         first->control->setFocus(Qt::OtherFocusReason);
     // The desktop names the tool by its application title, never by the caption.
     setWindowIconText(TApplication::Instance()->TitleText());
-    move(CentredOnPrimaryScreen(size()));
+    // Once, at the first show; a later show (after minimising) keeps the window's place.
+    if (!shown_) {
+        shown_ = true;
+        CentreWhenFirstShown(*this);
+    }
     show();
-}
-
-void TForm::Centre()
-{
-    // Only once the window manager has framed the window is its outer size known.
-    const QSize outer = frameGeometry().size();
-    if (outer != size())
-        move(CentredOnPrimaryScreen(outer));
 }
 
 bool TForm::event(QEvent* event)
 {
-    if (event->type() == QEvent::WindowActivate && !centred_) {
-        centred_ = true;
-        Centre();
-    }
     if (event->type() == QEvent::WindowStateChange) {
         // Maximising lifts the fixed size; the controls keep their places.
         if (windowState() & Qt::WindowMaximized)
