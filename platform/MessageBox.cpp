@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr QChar kBreakChance(0x200B); // zero width space: a line may break here
+constexpr QChar kLineBreak(0x2028); // a break of the line within the text, added where it wraps
 constexpr QChar kEllipsis(0x2026);
 
 QRect PrimaryScreen()
@@ -31,67 +31,50 @@ QRect PrimaryScreen()
     return screen == nullptr ? QRect(0, 0, 1024, 768) : screen->geometry();
 }
 
-// The box wraps only at blanks; a run of characters wider than a line gets an invisible
-// chance to break wherever it reaches the line's width, so that it wraps instead of
-// running off.
-QString WithLineBreakChances(const QString& text, const QFontMetrics& metrics, int width)
-{
-    QString result;
-    result.reserve(text.size());
-    int run = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar character = text[i];
-        const bool pair = character.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
-        const QString whole = pair ? text.mid(i, 2) : QString(character);
-        if (character.isSpace()) {
-            run = 0;
-        } else {
-            const int advance = metrics.horizontalAdvance(whole);
-            if (run > 0 && run + advance > width) {
-                result += kBreakChance;
-                run = 0;
-            }
-            run += advance;
-        }
-        result += whole;
-        i += pair ? 1 : 0;
-    }
-    return result;
-}
-
 struct TBlock {
+    QString text; // with a line break added wherever a line wraps
     QSize size;
-    bool wraps = false;
 };
 
 // The text as a block of lines: each line as wide as it is, and one wider than the given
-// width wrapped at word boundaries to it.
+// width wrapped to it at word boundaries (a run of characters wider than the whole width
+// anywhere). The breaks are put into the text itself, so no width cap of the label can
+// break it again.
 TBlock LayOutLines(const QString& text, const QFont& font, int width)
 {
     const QFontMetrics metrics(font);
     TBlock block;
+    block.text.reserve(text.size());
     qreal widest = 0;
-    int height = 0;
-    for (const QString& line : text.split(u'\n')) {
-        if (metrics.horizontalAdvance(line) <= width) {
-            widest = std::max<qreal>(widest, metrics.horizontalAdvance(line));
-            height += metrics.lineSpacing();
+    int lines = 0;
+    const QStringList paragraphs = text.split(u'\n');
+    for (qsizetype p = 0; p < paragraphs.size(); ++p) {
+        const QString& line = paragraphs[p];
+        if (p > 0)
+            block.text += u'\n';
+        const int natural = metrics.horizontalAdvance(line);
+        if (natural <= width) {
+            widest = std::max<qreal>(widest, natural);
+            block.text += line;
+            ++lines;
             continue;
         }
-        block.wraps = true;
         QTextLayout layout(line, font);
         QTextOption option;
-        option.setWrapMode(QTextOption::WordWrap);
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
         layout.setTextOption(option);
         layout.beginLayout();
         for (QTextLine row = layout.createLine(); row.isValid(); row = layout.createLine()) {
             row.setLineWidth(width);
             widest = std::max(widest, row.naturalTextWidth());
-            height += metrics.lineSpacing();
+            if (row.textStart() > 0)
+                block.text += kLineBreak;
+            block.text += QStringView(line).mid(row.textStart(), row.textLength());
+            ++lines;
         }
         layout.endLayout();
     }
-    block.size = QSize(static_cast<int>(std::ceil(widest)), height);
+    block.size = QSize(static_cast<int>(std::ceil(widest)), std::max(1, lines) * metrics.lineSpacing());
     return block;
 }
 
@@ -164,34 +147,31 @@ void TMessageBox::LayOut()
     const QRect screen = PrimaryScreen();
     const int lineWidth = std::max(1, screen.width() / 2);
 
-    // What the box needs around its text: icon, margins, gaps, the button, the frame.
+    // What the box needs around its text: icon, margins, gaps, the button, and a frame
+    // of a usual window manager's size; the rest of the screen's height is the text's.
     setText(QStringLiteral("x"));
     if (label != nullptr)
         label->setFixedSize(1, metrics.lineSpacing());
     layout()->activate();
     const QSize around = layout()->totalMinimumSize() - QSize(1, metrics.lineSpacing());
-    const int frame = 40; // title bar and borders of a usual window manager
-    const int textHeight = std::max(metrics.lineSpacing(), screen.height() - around.height() - frame);
+    constexpr int kFrame = 40;
+    const int textHeight = std::max(metrics.lineSpacing(), screen.height() - around.height() - kFrame);
 
     // The whole text where it fits; otherwise as much of its start and its end as fits.
     // No more characters can fit than the area has pixels across times lines.
-    const auto lines = static_cast<qsizetype>(textHeight / metrics.lineSpacing());
-    const qsizetype capacity = std::max<qsizetype>(1, lines * lineWidth);
-    auto layOut = [&](qsizetype kept) {
-        const QString shown = WithLineBreakChances(Shortened(wholeText_, kept), metrics, lineWidth);
-        return std::make_pair(shown, LayOutLines(shown, font, lineWidth));
-    };
-    std::pair<QString, TBlock> fitting;
+    const qsizetype capacity = std::max<qsizetype>(1, textHeight / metrics.lineSpacing() * qsizetype{lineWidth});
+    auto layOut = [&](qsizetype kept) { return LayOutLines(Shortened(wholeText_, kept), font, lineWidth); };
+    TBlock fitting;
     if (wholeText_.size() <= capacity)
         fitting = layOut(wholeText_.size());
-    if (wholeText_.size() > capacity || fitting.second.size.height() > textHeight) {
+    if (wholeText_.size() > capacity || fitting.size.height() > textHeight) {
         qsizetype low = 1;
         qsizetype high = std::min(wholeText_.size(), capacity);
         fitting = layOut(low);
         while (low < high) {
             const qsizetype middle = low + (high - low + 1) / 2;
-            auto tried = layOut(middle);
-            if (tried.second.size.height() <= textHeight) {
+            TBlock tried = layOut(middle);
+            if (tried.size.height() <= textHeight) {
                 low = middle;
                 fitting = std::move(tried);
             } else {
@@ -199,15 +179,24 @@ void TMessageBox::LayOut()
             }
         }
     }
-    setText(fitting.first);
-    textBlock_ = fitting.second.size.expandedTo(QSize(1, metrics.lineSpacing()));
-    wraps_ = fitting.second.wraps;
-    if (label != nullptr) {
-        label->setWordWrap(wraps_);
-        label->setFixedSize(textBlock_);
+    setText(fitting.text);
+    textBlock_ = fitting.size.expandedTo(QSize(1, metrics.lineSpacing()));
+    ApplyLayout();
+}
+
+void TMessageBox::ApplyLayout()
+{
+    // The text holds its own breaks; the label must not add any. At its fixed size a
+    // change of its wrapping asks for no new layout.
+    if (QLabel* label = TextLabel(*this)) {
+        if (label->size() != textBlock_ || label->minimumSize() != label->maximumSize())
+            label->setFixedSize(textBlock_);
+        label->setWordWrap(false);
     }
     layout()->activate();
-    setFixedSize(layout()->totalMinimumSize());
+    const QSize whole = layout()->totalMinimumSize();
+    if (minimumSize() != whole || maximumSize() != whole)
+        setFixedSize(whole);
 }
 
 void TMessageBox::Run()
@@ -223,17 +212,20 @@ void TMessageBox::Run()
     }
 }
 
+bool TMessageBox::event(QEvent* event)
+{
+    // Qt's message box sizes itself when shown and on every layout request, by a width cap
+    // of its own; the box keeps the layout worked out above.
+    const bool handled = QMessageBox::event(event);
+    if (event->type() == QEvent::LayoutRequest)
+        ApplyLayout();
+    return handled;
+}
+
 void TMessageBox::showEvent(QShowEvent* event)
 {
-    // Qt's message box sizes itself when shown, by a width cap of its own; the text keeps
-    // the layout worked out above.
     QMessageBox::showEvent(event);
-    if (QLabel* label = TextLabel(*this)) {
-        label->setWordWrap(wraps_);
-        label->setFixedSize(textBlock_);
-    }
-    layout()->activate();
-    setFixedSize(layout()->totalMinimumSize());
+    ApplyLayout();
 }
 
 void TMessageBox::closeEvent(QCloseEvent* event)

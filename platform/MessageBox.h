@@ -23,6 +23,7 @@ public:
     bool ClosedByCloseBox() const { return closedByCloseBox_; }
 
 protected:
+    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     // Ctrl+C copies title, text and button, as the standard message box of Windows does.
@@ -30,10 +31,10 @@ protected:
 
 private:
     void LayOut();
+    void ApplyLayout();
 
     QString wholeText_; // the text before it was fitted to the screen
     QSize textBlock_;   // the laid-out text's size
-    bool wraps_ = false;
     bool closedByCloseBox_ = false;
 };
 

@@ -27,8 +27,8 @@ CapturedBox CaptureMessageBoxes(const std::function<void()>& action, Qt::Key clo
             return;
         ++captured.count;
         captured.title = box->windowTitle();
-        // Invisible chances to break a long run are no part of what the user reads.
-        captured.text = box->text().remove(QChar(0x200B));
+        // The breaks the box adds where a line wraps are no part of the message.
+        captured.text = box->text().remove(QChar(0x2028));
         captured.format = box->textFormat();
         captured.icon = box->icon();
         captured.geometry = box->frameGeometry();
