@@ -1,13 +1,19 @@
 #!/usr/bin/env python3
-"""Where the real Kerbolan puts its windows, on several screen sizes and under openbox with
-and without the focus given to new windows.
+"""The real Kerbolan on desktops other than the usual test rig.
 
-Usage: run_placement.py PATH/TO/kerbolan
-Each window, frame and title bar included, must stand at Left = (screen width - outer width)
-/ 2, Top likewise, never below 0: the main window at its first show, the information dialog
-and the error box whenever they open. A main window the user has moved stays where it was
-put, also when it is clicked. Screenshots of the whole screen land in the current directory.
-Exits non-zero if any check fails.
+Usage: run_desktops.py PATH/TO/kerbolan
+
+Placement, on three screen sizes and under openbox with and without the focus given to new
+windows: each window, frame and title bar included, must stand at Left = (screen width -
+outer width) / 2, Top likewise, never below 0: the main window at its first show, the
+information dialog and the error box whenever they open. A main window the user has moved
+stays where it was put, also when it is clicked.
+
+Then, on one desktop: the application title of program files named otherwise (a name that
+is not UTF-8, a name that is all extension), a start with Qt's own command-line options
+(they must change nothing), and a GTK platform theme (the boxes keep their classic look).
+
+Screenshots land in the current directory. Exits non-zero if any check fails.
 """
 import os
 import re
@@ -140,6 +146,130 @@ def check_box(desktop, program, open_keys, title, label, shot):
                  5, f"Return did not close the {label}")
 
 
+class ProgramStarted(Program):
+    """The program started with the given arguments and extra environment."""
+
+    def __init__(self, desktop, path, args=(), env=None, caption=run_e2e.CAPTION_PATTERN):
+        self.desktop = desktop
+        self.stderr = tempfile.TemporaryFile(dir=desktop.workdir)
+        self.proc = subprocess.Popen([path, *args], env={**desktop.env, **(env or {})},
+                                     preexec_fn=run_e2e.die_with_parent,
+                                     stdout=subprocess.DEVNULL, stderr=self.stderr)
+        desktop.processes.append(self.proc)
+        try:
+            self.window = desktop.find_window(self.proc.pid, caption)
+        except CheckFailed:
+            self.end()
+            raise
+
+
+def window_image(desktop, window, name):
+    """The window's client area as raw pixels, once two captures agree; saved as a PNG."""
+    def raw():
+        return subprocess.run(["import", "-window", window, "-depth", "8", "rgb:-"], env=desktop.env,
+                              capture_output=True, timeout=10).stdout
+    previous = raw()
+    deadline = time.monotonic() + 3
+    while time.monotonic() < deadline:
+        time.sleep(0.2)
+        current = raw()
+        if current == previous:
+            break
+        previous = current
+    desktop.run(["import", "-window", window, os.path.abspath(name)])
+    return previous
+
+
+def box_windows(desktop, program):
+    return [w for w in desktop.visible_windows(program.proc.pid, ".*") if w != program.window]
+
+
+def open_error_box(desktop, program):
+    """Umwandeln with the character field empty: the box asks for a character."""
+    program.activate()
+    program.keys("Tab", "Return")
+    boxes = wait_for(lambda: box_windows(desktop, program), 5, "no error box appeared")
+    return boxes[0]
+
+
+def close_box(desktop, program):
+    program.keys("Return")
+    wait_for(lambda: not box_windows(desktop, program), 5, "Return did not close the box")
+
+
+def check_title(desktop, workdir, program_path, file_name, title):
+    """A copy of the program under another name: its WM_CLASS class, icon name and error box
+    title are the application title; an empty title stays empty."""
+    path = os.path.join(os.fsencode(workdir), file_name)
+    shutil.copy2(program_path, path)
+    program = ProgramStarted(desktop, path)
+    try:
+        props = desktop.properties(program.window)
+        expect(run_e2e.prop_strings(props.get("_NET_WM_NAME")), [run_e2e.CAPTION], "caption")
+        expect(run_e2e.prop_strings(props.get("_NET_WM_ICON_NAME")) or [""], [title], "_NET_WM_ICON_NAME")
+        wm_class = run_e2e.prop_strings(props.get("WM_CLASS"))
+        # Qt leaves WM_CLASS out rather than set an empty class; either way no name of its own.
+        expect(wm_class[1:] if wm_class else [""], [title], "WM_CLASS class")
+        box = open_error_box(desktop, program)
+        try:
+            box_props = desktop.properties(box)
+            for name in ("WM_NAME", "_NET_WM_NAME"):
+                expect(run_e2e.prop_strings(box_props.get(name)) or [""], [title], f"error box {name}")
+        finally:
+            close_box(desktop, program)
+    finally:
+        program.end()
+
+
+QT_OPTIONS = ["-qwindowtitle", "Fremd", "-reverse", "-style", "fusion", "-name", "fremd",
+              "-qwindowicon", "/nonexistent.png", "-qwindowgeometry", "200x100+5+5", "-platform", "offscreen"]
+
+
+def check_looks(desktop, program_path, label, args=(), env=None, plain=None):
+    """The main window, the information dialog and the error box as started; with a plain
+    start given, each must look exactly as it did there."""
+    program = ProgramStarted(desktop, program_path, args, env)
+    try:
+        props = desktop.properties(program.window)
+        expect(run_e2e.prop_strings(props.get("_NET_WM_NAME")), [run_e2e.CAPTION], "caption")
+        expect(run_e2e.prop_strings(props.get("WM_CLASS")), ["kerbolan", "kerbolan"], "WM_CLASS")
+        images = {}
+        program.activate()
+        images["main window"] = window_image(desktop, program.window, f"look-{label}-main.png")
+        program.keys("alt+i")
+        info = desktop.find_window(program.proc.pid, "^Informationen$")
+        images["information dialog"] = window_image(desktop, info, f"look-{label}-information.png")
+        close_box(desktop, program)
+        box = open_error_box(desktop, program)
+        images["error box"] = window_image(desktop, box, f"look-{label}-error.png")
+        close_box(desktop, program)
+        for what, image in (plain or {}).items():
+            if images[what] != image:
+                raise CheckFailed(f"the {what} looks other than in a plain start (see look-{label}-*.png)")
+        return images
+    finally:
+        program.end()
+
+
+def check_other_starts(workdir, program_path, report):
+    desktop = PlacementDesktop(workdir, (1280, 1024), os.path.join(HERE, "openbox", "focus-new-yes.xml"))
+    try:
+        desktop.start()
+        report("file name 0xC4 BC gives the title ?bc",
+               lambda: check_title(desktop, workdir, program_path, b"\xc4BC", "?bc"))
+        report("file name .hidden gives an empty title",
+               lambda: check_title(desktop, workdir, program_path, b".hidden", ""))
+        plain = {}
+        report("plain start", lambda: plain.update(check_looks(desktop, program_path, "plain")))
+        report("Qt options on the command line change nothing",
+               lambda: check_looks(desktop, program_path, "qt-options", QT_OPTIONS, plain=plain))
+        report("a GTK platform theme leaves the classic look",
+               lambda: check_looks(desktop, program_path, "gtk3", env={"QT_QPA_PLATFORMTHEME": "gtk3"},
+                                   plain=plain))
+    finally:
+        desktop.stop()
+
+
 def check_one_desktop(workdir, program_path, size, manager, config, report):
     label = f"{size[0]}x{size[1]}-{manager.replace(' ', '-')}"
     desktop = PlacementDesktop(workdir, size, os.path.join(HERE, "openbox", config))
@@ -172,12 +302,12 @@ def check_one_desktop(workdir, program_path, size, manager, config, report):
 
 def main():
     if len(sys.argv) != 2 or not os.access(sys.argv[1], os.X_OK):
-        sys.exit("usage: run_placement.py PATH/TO/kerbolan")
+        sys.exit("usage: run_desktops.py PATH/TO/kerbolan")
     missing = [tool for tool in run_e2e.TOOLS if shutil.which(tool) is None]
     if missing:
-        sys.exit("placement: missing tools: " + ", ".join(missing))
+        sys.exit("desktops: missing tools: " + ", ".join(missing))
     signal.signal(signal.SIGALRM, run_e2e.overrun)
-    signal.alarm(150)
+    signal.alarm(180)
     failures = []
 
     def report(name, check):
@@ -192,7 +322,7 @@ def main():
     try:
         for size in SCREENS:
             for manager, config in WINDOW_MANAGERS:
-                with tempfile.TemporaryDirectory(prefix="kerbolan-placement-") as workdir:
+                with tempfile.TemporaryDirectory(prefix="kerbolan-desktops-") as workdir:
                     path = os.path.join(workdir, "kerbolan")
                     shutil.copy2(sys.argv[1], path)
                     try:
@@ -200,13 +330,21 @@ def main():
                     except CheckFailed as error:
                         failures.append(f"{size} {manager}")
                         print(f"FAIL desktop {size} {manager}: {error}", flush=True)
+        with tempfile.TemporaryDirectory(prefix="kerbolan-desktops-") as workdir:
+            path = os.path.join(workdir, "kerbolan")
+            shutil.copy2(sys.argv[1], path)
+            try:
+                check_other_starts(workdir, path, report)
+            except CheckFailed as error:
+                failures.append("other starts")
+                print(f"FAIL desktop for other starts: {error}", flush=True)
     except Overrun as error:
         failures.append("overrun")
         print(f"FAIL {error}", flush=True)
     finally:
         signal.alarm(0)
     if failures:
-        print("placement: failed: " + "; ".join(failures))
+        print("desktops: failed: " + "; ".join(failures))
         return 1
     return 0
 
