@@ -4,8 +4,10 @@
 #include "ApplicationTitle.h"
 #include "ErrorBoxText.h"
 
-void ConfigureApplication(TApplication& application)
+std::unique_ptr<TApplication> MakeApplication(int& argc, char** argv)
 {
-    application.SetTitle(ApplicationTitle(TApplication::ProgramFilePath()));
-    application.SetErrorTextRule(ErrorBoxText);
+    auto application = std::make_unique<TApplication>(argc, argv);
+    application->SetTitle(ApplicationTitle(TApplication::ProgramFilePath()));
+    application->SetErrorTextRule(ErrorBoxText);
+    return application;
 }

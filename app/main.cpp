@@ -28,10 +28,9 @@ int main(int argc, char** argv)
                    stderr);
         return 1;
     }
-    TApplication application(argc, argv);
-    ConfigureApplication(application);
+    const auto application = MakeApplication(argc, argv);
 
     TForm1 form(InformationText());
     form.Show();
-    return application.Run();
+    return application->Run();
 }

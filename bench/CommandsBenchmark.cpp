@@ -1,9 +1,14 @@
 // The time of each command of the main window together with the repaint it causes, on the
-// offscreen platform: from the click until the window's pixels are drawn again.
+// offscreen platform: from the click until the window's pixels are drawn again; and the time
+// from the click until the error box shows when a megabyte was pasted as a code.
 //
 //   QT_QPA_PLATFORM=offscreen bench_commands [-runs N]
 
 #include "WidgetTestSupport.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QMessageBox>
 
 #include <algorithm>
 #include <chrono>
@@ -18,6 +23,10 @@ namespace {
 constexpr double kFrameMs = 16.0;
 // "Well inside a frame": half of it leaves the other half to everything else.
 constexpr double kTargetMs = kFrameMs / 2;
+// A megabyte pasted as a code ends in an error box; within a second it still feels like an
+// answer to the click.
+constexpr double kPasteTargetMs = 1000.0;
+constexpr int kPasteRuns = 15;
 
 int runs = 200;
 
@@ -46,12 +55,32 @@ Figures Time(const std::function<void()>& prepare, const std::function<void()>& 
 
 bool allMet = true;
 
-void Report(const char* name, Figures figures)
+// The moment a message box is shown, seen from inside the application.
+class BoxShownWatch : public QObject {
+public:
+    BoxShownWatch() { qApp->installEventFilter(this); }
+    ~BoxShownWatch() override { qApp->removeEventFilter(this); }
+    BoxShownWatch(const BoxShownWatch&) = delete;
+    BoxShownWatch& operator=(const BoxShownWatch&) = delete;
+
+    std::chrono::steady_clock::time_point shown{};
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && shown == std::chrono::steady_clock::time_point{}
+            && qobject_cast<QMessageBox*>(watched) != nullptr)
+            shown = std::chrono::steady_clock::now();
+        return false;
+    }
+};
+
+void Report(const char* name, Figures figures, double targetMs = kTargetMs)
 {
-    const bool met = figures.median <= kTargetMs;
+    const bool met = figures.median <= targetMs;
     allMet = allMet && met;
-    std::printf("  %-32s median %7.3f ms  p90 %7.3f ms  min %7.3f ms  (%4.1f%% of a frame; target <= %.0f ms: %s)\n",
-                name, figures.median, figures.p90, figures.min, 100.0 * figures.median / kFrameMs, kTargetMs,
+    std::printf("  %-34s median %8.3f ms  p90 %8.3f ms  min %8.3f ms  (%5.2f frames; target <= %.0f ms: %s)\n",
+                name, figures.median, figures.p90, figures.min, figures.median / kFrameMs, targetMs,
                 met ? "MET" : "MISSED");
     std::fflush(stdout);
 }
@@ -148,6 +177,31 @@ private slots:
         Report("Umwandeln, Code \"65\" in Zeichen", figures);
     }
 
+    // From the click on "Umwandeln" until the error box about the pasted text is shown.
+    void megabytePastedAsACode()
+    {
+        auto& form = *form_;
+        QApplication::clipboard()->setText(QString(1 << 20, QChar(u'9')) + u'x');
+        std::vector<double> ms;
+        for (int run = 0; run < kPasteRuns; ++run) {
+            form.EdtCinZCode->SetText({});
+            form.EdtCinZCode->setFocus();
+            QTest::keyClick(form.EdtCinZCode, Qt::Key_V, Qt::ControlModifier);
+            QCOMPARE(form.EdtCinZCode->text().size(), (1 << 20) + 1);
+            BoxShownWatch watch;
+            const auto start = std::chrono::steady_clock::now();
+            const CapturedBox box =
+                CaptureMessageBoxes([&] { QTest::mouseClick(form.BitBtnCinZUmwandeln, Qt::LeftButton); });
+            QCOMPARE(box.count, 1);
+            QVERIFY(watch.shown != std::chrono::steady_clock::time_point{});
+            ms.push_back(std::chrono::duration<double, std::milli>(watch.shown - start).count());
+        }
+        form.EdtCinZCode->SetText({});
+        std::sort(ms.begin(), ms.end());
+        Report("1 MB pasted, Umwandeln to its box", {ms[ms.size() / 2], ms[ms.size() * 9 / 10], ms.front()},
+               kPasteTargetMs);
+    }
+
 private:
     std::unique_ptr<TForm1> form_;
 };
@@ -164,8 +218,7 @@ int main(int argc, char** argv)
     }
     int restCount = static_cast<int>(rest.size());
     rest.push_back(nullptr);
-    TApplication application(restCount, rest.data());
-    ConfigureApplication(application);
+    const auto application = MakeApplication(restCount, rest.data());
     CommandsBenchmark benchmark;
     return QTest::qExec(&benchmark, restCount, rest.data());
 }

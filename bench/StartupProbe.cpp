@@ -1,8 +1,10 @@
 // Times programs from outside on a running X server with a window manager.
 //
-//   bench_startup_probe [options] KERBOLAN BARE
-//       Starts the two programs in turn (KERBOLAN, BARE, KERBOLAN, BARE, ...) and prints the
-//       medians of start-to-map, close-to-exit and peak resident size, and their ratios.
+//   bench_startup_probe [options] KERBOLAN BARE LABEL
+//       Starts the three programs in turn (KERBOLAN, BARE, LABEL, KERBOLAN, BARE, LABEL, ...)
+//       and prints the medians of start-to-map, close-to-exit and peak resident size, and
+//       Kerbolan's ratios to each of the two floors: BARE, a window without text, and LABEL,
+//       the same window with one line of text. The targets hold against LABEL.
 //   bench_startup_probe --idle [options] PROGRAM
 //       Starts the program, leaves it alone and prints the CPU time it used meanwhile.
 //
@@ -10,7 +12,7 @@
 // Alt+F4, default 500), --idle-seconds N (default 10), --child-log FILE (the programs'
 // output, default /dev/null).
 //
-// The programs inherit this process's environment unchanged, so both see the same DISPLAY
+// The programs inherit this process's environment unchanged, so all see the same DISPLAY
 // and QT_QPA_PLATFORM.
 
 #include <xcb/xcb.h>
@@ -40,8 +42,9 @@ extern char** environ;
 
 namespace {
 
+// Against the one-label window: whatever start-up and memory go beyond it are Kerbolan's own.
 constexpr double kStartupRatioTarget = 1.15;
-constexpr double kMemoryRatioTarget = 1.15;
+constexpr double kMemoryRatioTarget = 1.08;
 constexpr int kMapTimeoutMs = 20'000;
 constexpr int kExitTimeoutMs = 10'000;
 constexpr int kHelperTimeoutMs = 5'000;
@@ -329,8 +332,8 @@ Options ParseOptions(int argc, char** argv)
         else
             options.programs.push_back(arg);
     }
-    if (options.idle ? options.programs.size() != 1 : options.programs.size() != 2)
-        Fail("usage: bench_startup_probe [--runs N] [--settle-ms N] [--child-log FILE] KERBOLAN BARE\n"
+    if (options.idle ? options.programs.size() != 1 : options.programs.size() != 3)
+        Fail("usage: bench_startup_probe [--runs N] [--settle-ms N] [--child-log FILE] KERBOLAN BARE LABEL\n"
              "       bench_startup_probe --idle [--idle-seconds N] [--child-log FILE] PROGRAM");
     if (!options.idle && options.runs < 1)
         Fail("--runs must be at least 1");
@@ -415,49 +418,53 @@ const char* Verdict(double ratio, double target)
 int MeasureStartup(const Options& options)
 {
     Display display;
-    const std::string& kerbolan = options.programs[0];
-    const std::string& bare = options.programs[1];
+    const char* const names[] = {"kerbolan", "bare window", "one-label window"};
+    constexpr std::size_t kPrograms = 3;
 
     // One run of each first, not counted: it fills the file and font caches.
-    MeasureOnce(display, kerbolan, options);
-    MeasureOnce(display, bare, options);
+    for (std::size_t p = 0; p < kPrograms; ++p)
+        MeasureOnce(display, options.programs[p], options);
 
-    std::vector<Run> kerbolanRuns;
-    std::vector<Run> bareRuns;
+    std::vector<Run> runs[kPrograms];
     for (int i = 0; i < options.runs; ++i) {
-        kerbolanRuns.push_back(MeasureOnce(display, kerbolan, options));
-        bareRuns.push_back(MeasureOnce(display, bare, options));
-        std::fprintf(stderr, "  run %2d: kerbolan %.1f ms / %.1f ms / %.1f MiB, bare %.1f ms / %.1f ms / %.1f MiB\n",
-                     i + 1, kerbolanRuns.back().startToMapMs, kerbolanRuns.back().closeToExitMs,
-                     kerbolanRuns.back().peakRssMiB, bareRuns.back().startToMapMs, bareRuns.back().closeToExitMs,
-                     bareRuns.back().peakRssMiB);
+        std::fprintf(stderr, "  run %2d:", i + 1);
+        for (std::size_t p = 0; p < kPrograms; ++p) {
+            runs[p].push_back(MeasureOnce(display, options.programs[p], options));
+            std::fprintf(stderr, "  %s %.1f ms / %.1f ms / %.1f MiB", p == 0 ? "kerbolan" : p == 1 ? "bare" : "label",
+                         runs[p].back().startToMapMs, runs[p].back().closeToExitMs, runs[p].back().peakRssMiB);
+        }
+        std::fprintf(stderr, "\n");
     }
 
-    const Summary kStart = Summarise(kerbolanRuns, &Run::startToMapMs);
-    const Summary kClose = Summarise(kerbolanRuns, &Run::closeToExitMs);
-    const Summary kRss = Summarise(kerbolanRuns, &Run::peakRssMiB);
-    const Summary bStart = Summarise(bareRuns, &Run::startToMapMs);
-    const Summary bClose = Summarise(bareRuns, &Run::closeToExitMs);
-    const Summary bRss = Summarise(bareRuns, &Run::peakRssMiB);
+    Summary start[kPrograms];
+    Summary close[kPrograms];
+    Summary rss[kPrograms];
+    for (std::size_t p = 0; p < kPrograms; ++p) {
+        start[p] = Summarise(runs[p], &Run::startToMapMs);
+        close[p] = Summarise(runs[p], &Run::closeToExitMs);
+        rss[p] = Summarise(runs[p], &Run::peakRssMiB);
+    }
 
     std::printf("Start-up, close and memory: %d runs of each, alternating, after one uncounted run each\n",
                 options.runs);
     std::printf("  median (min..max)   start to map, ms       Alt+F4 to exit, ms     peak RSS, MiB\n");
-    const auto row = [](const char* name, Summary s, Summary c, Summary r) {
-        std::printf("  %-18s %7.1f (%5.1f..%5.1f)  %7.1f (%5.1f..%5.1f)  %6.1f (%5.1f..%5.1f)\n", name, s.median,
-                    s.min, s.max, c.median, c.min, c.max, r.median, r.min, r.max);
-    };
-    row("kerbolan", kStart, kClose, kRss);
-    row("bare window", bStart, bClose, bRss);
-    const double startRatio = kStart.median / bStart.median;
-    const double closeRatio = kClose.median / bClose.median;
-    const double memoryRatio = kRss.median / bRss.median;
-    std::printf("  ratio kerbolan/bare: start-up %.2f (target <= %.2f: %s), close %.2f (no target), "
+    for (std::size_t p = 0; p < kPrograms; ++p)
+        std::printf("  %-18s %7.1f (%5.1f..%5.1f)  %7.1f (%5.1f..%5.1f)  %6.1f (%5.1f..%5.1f)\n", names[p],
+                    start[p].median, start[p].min, start[p].max, close[p].median, close[p].min, close[p].max,
+                    rss[p].median, rss[p].min, rss[p].max);
+    std::printf("  ratio kerbolan/bare window: start-up %.2f, close %.2f, memory %.2f (no targets: it draws no text)\n",
+                start[0].median / start[1].median, close[0].median / close[1].median, rss[0].median / rss[1].median);
+    const double startRatio = start[0].median / start[2].median;
+    const double closeRatio = close[0].median / close[2].median;
+    const double memoryRatio = rss[0].median / rss[2].median;
+    std::printf("  ratio kerbolan/one-label window: start-up %.2f (target <= %.2f: %s), close %.2f (no target), "
                 "memory %.2f (target <= %.2f: %s)\n",
                 startRatio, kStartupRatioTarget, Verdict(startRatio, kStartupRatioTarget), closeRatio,
                 memoryRatio, kMemoryRatioTarget, Verdict(memoryRatio, kMemoryRatioTarget));
-    std::printf("RESULT start-up ratio %.2f %s\n", startRatio, Verdict(startRatio, kStartupRatioTarget));
-    std::printf("RESULT memory ratio %.2f %s\n", memoryRatio, Verdict(memoryRatio, kMemoryRatioTarget));
+    std::printf("RESULT start-up ratio to the one-label window %.2f %s\n", startRatio,
+                Verdict(startRatio, kStartupRatioTarget));
+    std::printf("RESULT memory ratio to the one-label window %.2f %s\n", memoryRatio,
+                Verdict(memoryRatio, kMemoryRatioTarget));
     return 0;
 }
 

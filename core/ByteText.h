@@ -9,3 +9,4 @@ using ByteText = std::string;
 
 // The value of one 8-bit character, 0 to 255.
 using CharCode = std::uint8_t;
+inline constexpr int kCharCodeCount = 256;

@@ -2,6 +2,9 @@
 
 #include "Decorations.h"
 #include "Edit.h"
+#include "EditAccessibility.h"
+#include "Form.h"
+#include "Image.h"
 #include "StringGrid.h"
 #include "StringGridAccessibility.h"
 
@@ -37,6 +40,12 @@ QAccessibleInterface* AccessibleInterfaceOf(const QString&, QObject* object)
     // The classes carry no meta-object of their own, so the class name never names them.
     if (auto* grid = dynamic_cast<TStringGrid*>(object))
         return new TStringGridAccessible(grid);
+    if (auto* field = dynamic_cast<TEdit*>(object))
+        return new TEditAccessible(field);
+    if (auto* form = dynamic_cast<TForm*>(object))
+        return new QAccessibleWidget(form, QAccessible::Window);
+    if (auto* image = dynamic_cast<TImage*>(object))
+        return new QAccessibleWidget(image, QAccessible::Graphic);
     if (auto* box = dynamic_cast<TGroupBox*>(object))
         return new QAccessibleWidget(box, QAccessible::Grouping);
     return nullptr;

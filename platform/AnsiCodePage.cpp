@@ -1,5 +1,6 @@
 #include "AnsiCodePage.h"
 
+#include <algorithm>
 #include <array>
 #include <unordered_map>
 
@@ -75,4 +76,26 @@ char AnsiLowerCase(char c)
     case 0x9F: return '\xFF'; // Ÿ
     default: return c;
     }
+}
+
+QString InvisibleCharacterName(QChar character)
+{
+    static constexpr std::array<const char*, 32> kControlNames = {
+        "NUL", "SOH", "STX", "ETX", "EOT", "ENQ", "ACK", "BEL", "BS", "HT", "LF",  "VT",  "FF", "CR", "SO", "SI",
+        "DLE", "DC1", "DC2", "DC3", "DC4", "NAK", "SYN", "ETB", "CAN", "EM", "SUB", "ESC", "FS", "GS", "RS", "US",
+    };
+    const char16_t code = character.unicode();
+    if (code < kControlNames.size())
+        return QString::fromLatin1(kControlNames[code]);
+    switch (code) {
+    case 0x20: return QStringLiteral("Leerzeichen");
+    case 0x7F: return QStringLiteral("DEL");
+    case 0xA0: return QStringLiteral("geschütztes Leerzeichen");
+    case 0xAD: return QStringLiteral("bedingter Trennstrich");
+    default: break;
+    }
+    // The unassigned bytes stand as the C1 controls of the same value.
+    const bool unassigned = std::any_of(kUpperControlRange.begin(), kUpperControlRange.end(),
+                                        [code](char16_t mapped) { return mapped == code && mapped < 0xA0; });
+    return unassigned ? QStringLiteral("nicht belegt") : QString();
 }

@@ -17,3 +17,9 @@ ByteText QStringToAnsi(const QString& text);
 
 // Windows-1252 lower-case mapping: A-Z, À-Þ except ×, and Š Œ Ž Ÿ.
 char AnsiLowerCase(char c);
+
+// What a screen reader says for a character that draws as a blank or a box: the usual
+// abbreviation of a control character, the German name of a blank or of the soft hyphen,
+// and "nicht belegt" for the characters of the five bytes the code page leaves
+// unassigned. Empty for every character that draws as itself.
+QString InvisibleCharacterName(QChar character);

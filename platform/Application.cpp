@@ -50,6 +50,24 @@ QFont MessageFont()
     return font;
 }
 
+// What the box shows for an error that is no exception of ours nor of the standard
+// library, and so carries no message.
+constexpr char kUnknownError[] = "Ein unbekannter Fehler ist aufgetreten.";
+
+// An error's own message, or the fixed text for one without.
+ByteText MessageOf(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const Exception& exception) {
+        return exception.Message();
+    } catch (const std::exception& exception) {
+        return exception.what();
+    } catch (...) {
+        return kUnknownError;
+    }
+}
+
 } // namespace
 
 TApplication::TApplication(int& argc, char** argv)
@@ -115,13 +133,7 @@ ByteText TApplication::FileNameText(const std::string& bytes)
 void TApplication::HandleException(std::exception_ptr error) noexcept
 {
     try {
-        try {
-            std::rethrow_exception(error);
-        } catch (const Exception& exception) {
-            ShowException(exception.Message());
-        } catch (const std::exception& exception) {
-            ShowException(exception.what());
-        }
+        ShowException(MessageOf(error));
     } catch (...) {
         // Showing the error failed too; the event loop still goes on.
     }

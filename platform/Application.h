@@ -38,7 +38,7 @@ public:
     // A file name's bytes as text: UTF-8, where a sequence that is none stands for "?".
     static ByteText FileNameText(const std::string& bytes);
 
-    // Every event handed to a handler of ours goes through here: an error that leaves
+    // Every event handed to a handler of ours goes through here: any error that leaves
     // the handler is shown in the error box, and the event loop goes on.
     template <class Handler>
     static void Dispatch(Handler&& handler) noexcept
@@ -50,6 +50,8 @@ public:
         }
     }
 
+    // Shows every error in the error box: an Exception or a standard exception with its
+    // message, anything else thrown with a fixed text. Never throws.
     void HandleException(std::exception_ptr error) noexcept;
     void ShowException(const ByteText& message);
 

@@ -1,5 +1,7 @@
 #include "ControlProperties.h"
 
+#include "AnsiCodePage.h"
+
 #include <QPalette>
 #include <QWidget>
 
@@ -29,6 +31,8 @@ QFont MakeFont(const TFontSpec& fontSpec, const QFont& parentFont)
 void ApplyCommonProperties(QWidget& control, const TControlProps& props, const TScale& scale)
 {
     control.setGeometry(scale(props.bounds));
+    if (!props.accessibleName.empty())
+        control.setAccessibleName(AnsiToQString(props.accessibleName));
     if (props.font.height != 0)
         control.setFont(MakeFont(props.font, control.font()));
     if (props.font.color == TFontColor::Navy) {

@@ -38,6 +38,14 @@ struct TControlProps {
     bool readOnly = false;     // edit fields
     TBitBtnKind kind = TBitBtnKind::Custom;
     TButtonLayout layout = TButtonLayout::GlyphLeft;
+    ByteText accessibleName{}; // what a screen reader calls a control without a caption
+    // String grids: their shape, with the class library's own defaults.
+    int colCount = 5;
+    int rowCount = 5;
+    int fixedCols = 1;
+    int fixedRows = 1;
+    int defaultColWidth = 64;  // pixels at 96 dpi, every column
+    int defaultRowHeight = 24; // pixels at 96 dpi, every row
 };
 
 // Layout values are pixels at 96 dpi; a form scales them by its ratio to the screen,

@@ -28,4 +28,6 @@ TMemo::TMemo(QWidget* parent, const TControlProps& props, const TScale& scale) :
     QString lines = AnsiToQString(props.caption);
     lines.replace(QChar(u'\r'), QChar(u'\n'));
     setPlainText(lines);
+    // A screen reader says the description with the memo's name.
+    setAccessibleDescription(lines);
 }

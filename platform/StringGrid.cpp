@@ -3,6 +3,7 @@
 #include "AnsiCodePage.h"
 #include "Edges.h"
 
+#include <QAccessible>
 #include <QGlyphRun>
 #include <QKeyEvent>
 #include <QPainter>
@@ -13,23 +14,18 @@
 
 namespace {
 
-constexpr int kLastRow = TStringGrid::kRowCount - 1;
-constexpr int kBodyRows = TStringGrid::kRowCount - TStringGrid::kFixedRows;
-
-std::size_t CellIndex(int col, int row)
-{
-    return static_cast<std::size_t>(row * TStringGrid::kColCount + col);
-}
-
-bool InGrid(int col, int row)
-{
-    return col >= 0 && col < TStringGrid::kColCount && row >= 0 && row < TStringGrid::kRowCount;
-}
 
 } // namespace
 
 TStringGrid::TStringGrid(QWidget* parent, const TControlProps& props, const TScale& scale)
-    : QAbstractScrollArea(parent), colWidth_(scale(64)), rowHeight_(scale(20))
+    : QAbstractScrollArea(parent),
+      // At least one cell that is not fixed, so that there is always a current cell.
+      colCount_(std::max(1, props.colCount)), rowCount_(std::max(1, props.rowCount)),
+      fixedCols_(std::clamp(props.fixedCols, 0, colCount_ - 1)),
+      fixedRows_(std::clamp(props.fixedRows, 0, rowCount_ - 1)),
+      cells_(static_cast<std::size_t>(colCount_) * static_cast<std::size_t>(rowCount_)),
+      colWidth_(scale(props.defaultColWidth)), rowHeight_(scale(props.defaultRowHeight)),
+      currentRow_(fixedRows_), anchorRow_(fixedRows_)
 {
     ApplyCommonProperties(*this, props, scale);
     setFocusPolicy(Qt::StrongFocus);
@@ -46,17 +42,23 @@ TStringGrid::TStringGrid(QWidget* parent, const TControlProps& props, const TSca
     UpdateScrollRange();
 }
 
+bool TStringGrid::InGrid(int col, int row) const
+{
+    return col >= 0 && col < ColCount() && row >= 0 && row < RowCount();
+}
+
 const ByteText& TStringGrid::Cell(int col, int row) const
 {
     static const ByteText none;
-    return InGrid(col, row) ? cells_[CellIndex(col, row)] : none;
+    return InGrid(col, row) ? cells_[static_cast<std::size_t>(CellIndex(col, row))] : none;
 }
 
 void TStringGrid::SetCell(int col, int row, const ByteText& text)
 {
     if (!InGrid(col, row))
         return;
-    cells_[CellIndex(col, row)] = text;
+    cells_[static_cast<std::size_t>(CellIndex(col, row))] = text;
+    ReportRewritten(col, row);
     const QRect area = CellRect(col, row);
     if (!area.isEmpty())
         viewport()->update(area);
@@ -64,20 +66,20 @@ void TStringGrid::SetCell(int col, int row, const ByteText& text)
 
 int TStringGrid::TopRow() const
 {
-    return kFixedRows + verticalScrollBar()->value();
+    return fixedRows_ + verticalScrollBar()->value();
 }
 
 int TStringGrid::FullyVisibleBodyRows() const
 {
     const int pitch = rowHeight_ + GridLineWidth();
-    return std::max(1, (viewport()->height() - kFixedRows * pitch) / pitch);
+    return std::max(1, (viewport()->height() - fixedRows_ * pitch) / pitch);
 }
 
 void TStringGrid::UpdateScrollRange()
 {
     const int visible = FullyVisibleBodyRows();
     QScrollBar* bar = verticalScrollBar();
-    bar->setRange(0, std::max(0, kBodyRows - visible));
+    bar->setRange(0, std::max(0, (rowCount_ - fixedRows_) - visible));
     bar->setPageStep(visible);
     bar->setSingleStep(1);
 }
@@ -88,10 +90,10 @@ QRect TStringGrid::CellRect(int col, int row) const
         return {};
     const int pitch = rowHeight_ + GridLineWidth();
     int y = 0;
-    if (row >= kFixedRows) {
+    if (row >= fixedRows_) {
         if (row < TopRow())
             return {};
-        y = (kFixedRows + row - TopRow()) * pitch;
+        y = (fixedRows_ + row - TopRow()) * pitch;
     } else {
         y = row * pitch;
     }
@@ -105,9 +107,9 @@ int TStringGrid::RowAt(int y) const
 {
     const int pitch = rowHeight_ + GridLineWidth();
     const int place = y < 0 ? -1 : y / pitch;
-    if (place < kFixedRows)
+    if (place < fixedRows_)
         return -1;
-    return std::min(TopRow() + place - kFixedRows, kLastRow);
+    return std::min(TopRow() + place - fixedRows_, LastRow());
 }
 
 void TStringGrid::paintEvent(QPaintEvent* event)
@@ -123,17 +125,17 @@ void TStringGrid::paintEvent(QPaintEvent* event)
     const QColor fixedLine = colours.color(QPalette::WindowText);
 
     for (int place = 0; place < visibleSlots; ++place) {
-        const int row = place < kFixedRows ? place : TopRow() + place - kFixedRows;
-        if (row > kLastRow)
+        const int row = place < fixedRows_ ? place : TopRow() + place - fixedRows_;
+        if (row > LastRow())
             break;
-        for (int col = 0; col < kColCount; ++col) {
+        for (int col = 0; col < colCount_; ++col) {
             const QRect withLines(col * colPitch, place * pitch, colPitch, pitch);
             if (!withLines.intersects(event->rect()))
                 continue;
             const QRect cell(withLines.topLeft(), QSize(colWidth_, rowHeight_));
             DrawCell(painter, col, row, cell);
             // The lines right of and below the cell.
-            const QColor& line = col < kFixedCols || row < kFixedRows ? fixedLine : bodyLine;
+            const QColor& line = col < fixedCols_ || row < fixedRows_ ? fixedLine : bodyLine;
             painter.fillRect(cell.right() + 1, withLines.top(), GridLineWidth(), pitch, line);
             painter.fillRect(cell.left(), cell.bottom() + 1, colPitch, GridLineWidth(), line);
         }
@@ -143,7 +145,7 @@ void TStringGrid::paintEvent(QPaintEvent* event)
 void TStringGrid::DrawCell(QPainter& painter, int col, int row, const QRect& rect) const
 {
     const QPalette& colours = palette();
-    const bool fixed = col < kFixedCols || row < kFixedRows;
+    const bool fixed = col < fixedCols_ || row < fixedRows_;
     const bool current = row == currentRow_ && col == Col();
     const bool focusedCurrent = current && hasFocus();
     const bool selected = !fixed && row >= SelectionTop() && row <= SelectionBottom();
@@ -203,7 +205,8 @@ void TStringGrid::DrawText(QPainter& painter, const ByteText& text, const QRect&
 
 void TStringGrid::MoveCurrent(int row, bool extend)
 {
-    row = std::clamp(row, kFixedRows, kLastRow);
+    row = std::clamp(row, fixedRows_, LastRow());
+    const int oldCurrent = currentRow_;
     const int oldTop = SelectionTop();
     const int oldBottom = SelectionBottom();
     currentRow_ = row;
@@ -214,11 +217,12 @@ void TStringGrid::MoveCurrent(int row, bool extend)
     const int visible = FullyVisibleBodyRows();
     QScrollBar* bar = verticalScrollBar();
     if (row < TopRow())
-        bar->setValue(row - kFixedRows);
+        bar->setValue(row - fixedRows_);
     else if (row >= TopRow() + visible)
-        bar->setValue(row - kFixedRows - visible + 1);
+        bar->setValue(row - fixedRows_ - visible + 1);
 
     UpdateRows(std::min(oldTop, SelectionTop()), std::max(oldBottom, SelectionBottom()));
+    ReportMove(oldCurrent, oldTop, oldBottom);
 }
 
 void TStringGrid::UpdateRows(int first, int last)
@@ -227,8 +231,8 @@ void TStringGrid::UpdateRows(int first, int last)
     const int from = std::max(first, TopRow());
     if (last < from)
         return;
-    const int top = (kFixedRows + from - TopRow()) * pitch;
-    const int bottom = (kFixedRows + last - TopRow() + 1) * pitch;
+    const int top = (fixedRows_ + from - TopRow()) * pitch;
+    const int bottom = (fixedRows_ + last - TopRow() + 1) * pitch;
     viewport()->update(QRect(0, top, viewport()->width(), bottom - top));
 }
 
@@ -244,11 +248,11 @@ void TStringGrid::keyPressEvent(QKeyEvent* event)
     case Qt::Key_PageDown: MoveCurrent(currentRow_ + page, extend); break;
     case Qt::Key_Home:
         if (control)
-            MoveCurrent(kFixedRows, extend);
+            MoveCurrent(fixedRows_, extend);
         break;
     case Qt::Key_End:
         if (control)
-            MoveCurrent(kLastRow, extend);
+            MoveCurrent(LastRow(), extend);
         break;
     case Qt::Key_Left:
     case Qt::Key_Right:
@@ -268,9 +272,8 @@ void TStringGrid::mousePressEvent(QMouseEvent* event)
     setFocus(Qt::MouseFocusReason);
     const int x = event->position().toPoint().x();
     const int row = RowAt(event->position().toPoint().y());
-    const bool inBody = x >= kFixedCols * (colWidth_ + GridLineWidth())
-                        && x < kColCount * (colWidth_ + GridLineWidth());
-    if (row >= kFixedRows && inBody)
+    const bool inBody = x >= Col() * (colWidth_ + GridLineWidth()) && x < (Col() + 1) * (colWidth_ + GridLineWidth());
+    if (row >= fixedRows_ && inBody)
         MoveCurrent(row, event->modifiers() & Qt::ShiftModifier);
 }
 
@@ -280,7 +283,7 @@ void TStringGrid::mouseMoveEvent(QMouseEvent* event)
         return;
     const int y = std::clamp(event->position().toPoint().y(), 0, viewport()->height() - 1);
     const int row = RowAt(y);
-    if (row >= kFixedRows && row != currentRow_)
+    if (row >= fixedRows_ && row != currentRow_)
         MoveCurrent(row, true);
 }
 
@@ -299,10 +302,78 @@ void TStringGrid::focusInEvent(QFocusEvent* event)
 {
     QAbstractScrollArea::focusInEvent(event);
     UpdateRows(currentRow_, currentRow_);
+    ReportCurrent();
 }
 
 void TStringGrid::focusOutEvent(QFocusEvent* event)
 {
     QAbstractScrollArea::focusOutEvent(event);
     UpdateRows(currentRow_, currentRow_);
+}
+
+void TStringGrid::ReportCurrent() const
+{
+    if (!QAccessible::isActive() || !hasFocus())
+        return;
+    QAccessibleEvent focus(const_cast<TStringGrid*>(this), QAccessible::Focus);
+    focus.setChild(CellIndex(Col(), currentRow_));
+    QAccessible::updateAccessibility(&focus);
+}
+
+void TStringGrid::ReportMove(int oldCurrent, int oldTop, int oldBottom) const
+{
+    if (!QAccessible::isActive())
+        return;
+    for (int row = std::min(oldTop, SelectionTop()); row <= std::max(oldBottom, SelectionBottom()); ++row) {
+        const bool was = row >= oldTop && row <= oldBottom;
+        const bool is = row >= SelectionTop() && row <= SelectionBottom();
+        if (was == is)
+            continue;
+        QAccessibleEvent change(const_cast<TStringGrid*>(this),
+                                is ? QAccessible::SelectionAdd : QAccessible::SelectionRemove);
+        change.setChild(CellIndex(Col(), row));
+        QAccessible::updateAccessibility(&change);
+    }
+    if (currentRow_ != oldCurrent)
+        ReportCurrent();
+}
+
+void TStringGrid::ReportRewritten(int col, int row)
+{
+    if (!QAccessible::isActive())
+        return;
+    // A handler writes many cells; they are reported as one change once it is done.
+    if (!rewrites_) {
+        rewrites_ = Rewrites{col, col, row, row};
+        QMetaObject::invokeMethod(this, [this] { ReportPendingRewrites(); }, Qt::QueuedConnection);
+        return;
+    }
+    rewrites_->firstCol = std::min(rewrites_->firstCol, col);
+    rewrites_->lastCol = std::max(rewrites_->lastCol, col);
+    rewrites_->firstRow = std::min(rewrites_->firstRow, row);
+    rewrites_->lastRow = std::max(rewrites_->lastRow, row);
+}
+
+void TStringGrid::ReportPendingRewrites()
+{
+    if (!rewrites_)
+        return;
+    const Rewrites done = *rewrites_;
+    rewrites_.reset();
+    // The header row stands apart from the table's rows, which count from the first code.
+    for (int row = done.firstRow; row < FixedRows() && row <= done.lastRow; ++row) {
+        for (int col = done.firstCol; col <= done.lastCol; ++col) {
+            QAccessibleEvent renamed(this, QAccessible::NameChanged);
+            renamed.setChild(CellIndex(col, row));
+            QAccessible::updateAccessibility(&renamed);
+        }
+    }
+    if (done.lastRow < FixedRows())
+        return;
+    QAccessibleTableModelChangeEvent change(this, QAccessibleTableModelChangeEvent::DataChanged);
+    change.setFirstRow(std::max(done.firstRow, FixedRows()) - FixedRows());
+    change.setLastRow(done.lastRow - FixedRows());
+    change.setFirstColumn(done.firstCol);
+    change.setLastColumn(done.lastCol);
+    QAccessible::updateAccessibility(&change);
 }

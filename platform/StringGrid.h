@@ -7,27 +7,32 @@
 #include <QRawFont>
 
 #include <algorithm>
-#include <array>
+#include <optional>
+#include <vector>
 
-// A grid of text cells with one fixed column and one fixed row, scrolled by whole rows.
-// Cells keep their whole text and draw every byte as the font's own glyph for it.
-// The body (column 1 below the header) takes a current cell and a range selection;
-// nothing can be edited.
+// A grid of text cells with fixed columns on the left and fixed rows on top, scrolled by
+// whole rows; its shape comes from its properties. Cells keep their whole text and draw
+// every byte as the font's own glyph for it. The first column after the fixed ones, below
+// the fixed rows, takes a current cell and a range selection; nothing can be edited.
 class TStringGrid : public QAbstractScrollArea {
 public:
-    static constexpr int kColCount = 2;
-    static constexpr int kRowCount = 257;
-    static constexpr int kFixedCols = 1;
-    static constexpr int kFixedRows = 1;
     static constexpr int kTextInset = 2; // text offset from the cell's top-left corner
 
     TStringGrid(QWidget* parent, const TControlProps& props, const TScale& scale);
+
+    int ColCount() const { return colCount_; }
+    int RowCount() const { return rowCount_; }
+    int FixedCols() const { return fixedCols_; }
+    int FixedRows() const { return fixedRows_; }
+    bool InGrid(int col, int row) const;
+    // Cells are kept row by row; a screen reader finds them in the same order.
+    int CellIndex(int col, int row) const { return row * ColCount() + col; }
 
     const ByteText& Cell(int col, int row) const;
     // Marks only that cell for repainting, and nothing when it is out of view.
     void SetCell(int col, int row, const ByteText& text);
 
-    int Col() const { return kFixedCols; }
+    int Col() const { return fixedCols_; }
     int Row() const { return currentRow_; }
     int TopRow() const;
     int SelectionTop() const { return std::min(anchorRow_, currentRow_); }
@@ -58,12 +63,29 @@ private:
     void UpdateRows(int first, int last);
     void DrawCell(QPainter& painter, int col, int row, const QRect& rect) const;
     void DrawText(QPainter& painter, const ByteText& text, const QRect& rect) const;
+    // What a screen reader is told, as QTableView tells it: where the current cell went,
+    // which rows the selection gained and lost, and which cells were rewritten.
+    void ReportMove(int oldCurrent, int oldTop, int oldBottom) const;
+    void ReportCurrent() const;
+    void ReportRewritten(int col, int row);
+    void ReportPendingRewrites();
 
-    std::array<ByteText, static_cast<std::size_t>(kColCount * kRowCount)> cells_;
+    int LastRow() const { return rowCount_ - 1; }
+
+    int colCount_;
+    int rowCount_;
+    int fixedCols_;
+    int fixedRows_;
+    std::vector<ByteText> cells_;
     int colWidth_;
     int rowHeight_;
-    int currentRow_ = kFixedRows;
-    int anchorRow_ = kFixedRows;
+    int currentRow_;
+    int anchorRow_;
     QRawFont rawFont_;
     TAnsiGlyphs glyphs_{}; // the font's own glyph for each byte
+    // Rewritten cells not yet reported: rows and columns from first to last.
+    struct Rewrites {
+        int firstCol, lastCol, firstRow, lastRow;
+    };
+    std::optional<Rewrites> rewrites_;
 };

@@ -3,100 +3,23 @@
 #include "AnsiCodePage.h"
 #include "StringGrid.h"
 
-#include <QEvent>
-
-#include <algorithm>
-
 namespace {
 
-constexpr int kChildCount = TStringGrid::kColCount * TStringGrid::kRowCount;
-const char* const kReporterName = "kerbolan_grid_accessibility_reporter";
-
-bool InGrid(int col, int row)
+QString SpokenCellText(const ByteText& bytes)
 {
-    return col >= 0 && col < TStringGrid::kColCount && row >= 0 && row < TStringGrid::kRowCount;
+    const QString text = AnsiToQString(bytes);
+    if (text.size() == 1) {
+        const QString name = InvisibleCharacterName(text[0]);
+        if (!name.isEmpty())
+            return name;
+    }
+    return text;
 }
-
-// Tells a screen reader where the current cell went and what the selection gained or
-// lost. The grid reports nothing itself, so this looks once its input has been handled;
-// without an active screen reader it does nothing at all.
-class GridChangeReporter : public QObject {
-public:
-    explicit GridChangeReporter(TStringGrid* grid)
-        : QObject(grid), grid_(grid), current_(grid->Row()), top_(grid->SelectionTop()),
-          bottom_(grid->SelectionBottom())
-    {
-        setObjectName(QLatin1String(kReporterName));
-        grid->installEventFilter(this);
-        grid->viewport()->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (!QAccessible::isActive())
-            return false;
-        switch (event->type()) {
-        case QEvent::FocusIn:
-            announceFocus_ = true;
-            [[fallthrough]];
-        case QEvent::KeyPress:
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseMove:
-            if (!pending_) {
-                pending_ = true;
-                QMetaObject::invokeMethod(this, [this] { Report(); }, Qt::QueuedConnection);
-            }
-            break;
-        default:
-            break;
-        }
-        return false;
-    }
-
-private:
-    void Send(QAccessible::Event type, int row)
-    {
-        QAccessibleEvent event(grid_, type);
-        event.setChild(TStringGridAccessible::ChildIndex(grid_->Col(), row));
-        QAccessible::updateAccessibility(&event);
-    }
-
-    void Report()
-    {
-        pending_ = false;
-        const int current = grid_->Row();
-        const int top = grid_->SelectionTop();
-        const int bottom = grid_->SelectionBottom();
-        for (int row = std::min(top, top_); row <= std::max(bottom, bottom_); ++row) {
-            const bool was = row >= top_ && row <= bottom_;
-            const bool is = row >= top && row <= bottom;
-            if (was != is)
-                Send(is ? QAccessible::SelectionAdd : QAccessible::SelectionRemove, row);
-        }
-        if (grid_->hasFocus() && (announceFocus_ || current != current_))
-            Send(QAccessible::Focus, current);
-        announceFocus_ = false;
-        current_ = current;
-        top_ = top;
-        bottom_ = bottom;
-    }
-
-    TStringGrid* grid_;
-    int current_;
-    int top_;
-    int bottom_;
-    bool announceFocus_ = false;
-    bool pending_ = false;
-};
 
 } // namespace
 
 TStringGridAccessible::TStringGridAccessible(TStringGrid* grid) : QAccessibleWidget(grid, QAccessible::Table)
 {
-    // Qt makes an interface again after its cache was cleared; one reporter is enough.
-    if (grid->findChild<QObject*>(QLatin1String(kReporterName), Qt::FindDirectChildrenOnly) == nullptr)
-        new GridChangeReporter(grid);
 }
 
 TStringGridAccessible::~TStringGridAccessible()
@@ -110,9 +33,12 @@ TStringGrid* TStringGridAccessible::Grid() const
     return static_cast<TStringGrid*>(widget());
 }
 
-int TStringGridAccessible::ChildIndex(int col, int row)
+QString TStringGridAccessible::text(QAccessible::Text type) const
 {
-    return row * TStringGrid::kColCount + col;
+    // A table without a name of its own is named after the group it stands in.
+    if (type == QAccessible::Name && Grid()->accessibleName().isEmpty() && Grid()->parentWidget() != nullptr)
+        return Grid()->parentWidget()->accessibleName();
+    return QAccessibleWidget::text(type);
 }
 
 QAccessible::State TStringGridAccessible::state() const
@@ -124,19 +50,26 @@ QAccessible::State TStringGridAccessible::state() const
 
 int TStringGridAccessible::childCount() const
 {
-    return kChildCount;
+    return Grid()->ColCount() * Grid()->RowCount();
+}
+
+QAccessibleInterface* TStringGridAccessible::GridCell(int col, int row) const
+{
+    if (!Grid()->InGrid(col, row))
+        return nullptr;
+    const int index = Grid()->CellIndex(col, row);
+    if (const auto found = cellIds_.constFind(index); found != cellIds_.constEnd())
+        return QAccessible::accessibleInterface(*found);
+    auto* cell = new TStringGridCellAccessible(Grid(), col, row);
+    cellIds_.insert(index, QAccessible::registerAccessibleInterface(cell));
+    return cell;
 }
 
 QAccessibleInterface* TStringGridAccessible::child(int index) const
 {
-    if (index < 0 || index >= kChildCount)
+    if (index < 0 || index >= childCount())
         return nullptr;
-    if (const auto found = cellIds_.constFind(index); found != cellIds_.constEnd())
-        return QAccessible::accessibleInterface(*found);
-    auto* cell = new TStringGridCellAccessible(Grid(), index % TStringGrid::kColCount,
-                                               index / TStringGrid::kColCount);
-    cellIds_.insert(index, QAccessible::registerAccessibleInterface(cell));
-    return cell;
+    return GridCell(index % Grid()->ColCount(), index / Grid()->ColCount());
 }
 
 int TStringGridAccessible::indexOfChild(const QAccessibleInterface* child) const
@@ -144,7 +77,7 @@ int TStringGridAccessible::indexOfChild(const QAccessibleInterface* child) const
     const auto* cell = dynamic_cast<const TStringGridCellAccessible*>(child);
     if (cell == nullptr || !cell->isValid() || cell->table() != this)
         return -1;
-    return ChildIndex(cell->columnIndex(), cell->rowIndex());
+    return Grid()->CellIndex(cell->columnIndex(), cell->GridRow());
 }
 
 QAccessibleInterface* TStringGridAccessible::childAt(int x, int y) const
@@ -152,10 +85,10 @@ QAccessibleInterface* TStringGridAccessible::childAt(int x, int y) const
     const QPoint point = Grid()->viewport()->mapFromGlobal(QPoint(x, y));
     if (!Grid()->viewport()->rect().contains(point))
         return nullptr;
-    for (int row = 0; row < TStringGrid::kRowCount; ++row) {
-        for (int col = 0; col < TStringGrid::kColCount; ++col) {
+    for (int row = 0; row < Grid()->RowCount(); ++row) {
+        for (int col = 0; col < Grid()->ColCount(); ++col) {
             if (Grid()->CellRect(col, row).contains(point))
-                return cellAt(row, col);
+                return GridCell(col, row);
         }
     }
     return nullptr;
@@ -163,7 +96,7 @@ QAccessibleInterface* TStringGridAccessible::childAt(int x, int y) const
 
 QAccessibleInterface* TStringGridAccessible::focusChild() const
 {
-    return cellAt(Grid()->Row(), Grid()->Col());
+    return GridCell(Grid()->Col(), Grid()->Row());
 }
 
 void* TStringGridAccessible::interface_cast(QAccessible::InterfaceType type)
@@ -175,7 +108,9 @@ void* TStringGridAccessible::interface_cast(QAccessible::InterfaceType type)
 
 QAccessibleInterface* TStringGridAccessible::cellAt(int row, int column) const
 {
-    return InGrid(column, row) ? child(ChildIndex(column, row)) : nullptr;
+    if (row < 0 || row >= rowCount())
+        return nullptr;
+    return GridCell(column, row + Grid()->FixedRows());
 }
 
 int TStringGridAccessible::selectedCellCount() const
@@ -187,33 +122,80 @@ QList<QAccessibleInterface*> TStringGridAccessible::selectedCells() const
 {
     QList<QAccessibleInterface*> cells;
     for (int row = Grid()->SelectionTop(); row <= Grid()->SelectionBottom(); ++row)
-        cells.append(cellAt(row, Grid()->Col()));
+        cells.append(GridCell(Grid()->Col(), row));
     return cells;
 }
 
 QString TStringGridAccessible::columnDescription(int column) const
 {
-    return AnsiToQString(Grid()->Cell(column, 0));
+    if (column < 0 || column >= columnCount())
+        return {};
+    return SpokenCellText(Grid()->Cell(column, 0));
 }
 
 QString TStringGridAccessible::rowDescription(int row) const
 {
-    return AnsiToQString(Grid()->Cell(0, row));
+    if (row < 0 || row >= rowCount())
+        return {};
+    return SpokenCellText(Grid()->Cell(0, row + Grid()->FixedRows()));
 }
 
 int TStringGridAccessible::columnCount() const
 {
-    return TStringGrid::kColCount;
+    return Grid()->ColCount();
 }
 
 int TStringGridAccessible::rowCount() const
 {
-    return TStringGrid::kRowCount;
+    return Grid()->RowCount() - Grid()->FixedRows();
+}
+
+int TStringGridAccessible::selectedColumnCount() const
+{
+    return static_cast<int>(selectedColumns().size());
+}
+
+int TStringGridAccessible::selectedRowCount() const
+{
+    return selectedCellCount();
+}
+
+QList<int> TStringGridAccessible::selectedColumns() const
+{
+    if (isColumnSelected(Grid()->Col()))
+        return {Grid()->Col()};
+    return {};
+}
+
+QList<int> TStringGridAccessible::selectedRows() const
+{
+    QList<int> rows;
+    for (int row = Grid()->SelectionTop(); row <= Grid()->SelectionBottom(); ++row)
+        rows.append(row - Grid()->FixedRows());
+    return rows;
+}
+
+bool TStringGridAccessible::isColumnSelected(int column) const
+{
+    return column == Grid()->Col() && Grid()->SelectionTop() == Grid()->FixedRows()
+           && Grid()->SelectionBottom() == Grid()->RowCount() - 1;
+}
+
+bool TStringGridAccessible::isRowSelected(int row) const
+{
+    const int gridRow = row + Grid()->FixedRows();
+    return row >= 0 && row < rowCount() && gridRow >= Grid()->SelectionTop()
+           && gridRow <= Grid()->SelectionBottom();
 }
 
 TStringGridCellAccessible::TStringGridCellAccessible(TStringGrid* grid, int col, int row)
     : grid_(grid), col_(col), row_(row)
 {
+}
+
+TStringGridAccessible* TStringGridCellAccessible::Table() const
+{
+    return grid_ ? dynamic_cast<TStringGridAccessible*>(QAccessible::queryAccessibleInterface(grid_)) : nullptr;
 }
 
 QWindow* TStringGridCellAccessible::window() const
@@ -231,7 +213,7 @@ QString TStringGridCellAccessible::text(QAccessible::Text type) const
 {
     if (!grid_ || type != QAccessible::Name)
         return {};
-    return AnsiToQString(grid_->Cell(col_, row_));
+    return SpokenCellText(grid_->Cell(col_, row_));
 }
 
 QRect TStringGridCellAccessible::rect() const
@@ -248,11 +230,9 @@ QRect TStringGridCellAccessible::rect() const
 
 QAccessible::Role TStringGridCellAccessible::role() const
 {
-    if (row_ < TStringGrid::kFixedRows)
-        return QAccessible::ColumnHeader;
-    if (col_ < TStringGrid::kFixedCols)
-        return QAccessible::RowHeader;
-    return QAccessible::Cell;
+    // The code column is a column of the table under its own header, though it serves
+    // as the rows' headers too; as a row header Qt's bridge would give it no row index.
+    return grid_ && row_ < grid_->FixedRows() ? QAccessible::ColumnHeader : QAccessible::Cell;
 }
 
 QAccessible::State TStringGridCellAccessible::state() const
@@ -278,40 +258,43 @@ void* TStringGridCellAccessible::interface_cast(QAccessible::InterfaceType type)
     return nullptr;
 }
 
+int TStringGridCellAccessible::rowIndex() const
+{
+    if (!grid_ || row_ < grid_->FixedRows())
+        return -1;
+    return row_ - grid_->FixedRows();
+}
+
 bool TStringGridCellAccessible::IsBody() const
 {
-    return col_ >= TStringGrid::kFixedCols && row_ >= TStringGrid::kFixedRows;
+    return grid_ && col_ >= grid_->FixedCols() && row_ >= grid_->FixedRows();
 }
 
 bool TStringGridCellAccessible::isSelected() const
 {
-    return grid_ && IsBody() && col_ == grid_->Col() && row_ >= grid_->SelectionTop()
-           && row_ <= grid_->SelectionBottom();
-}
-
-QAccessibleInterface* TStringGridCellAccessible::CellOfGrid(int col, int row) const
-{
-    QAccessibleInterface* grid = parent();
-    QAccessibleTableInterface* table = grid != nullptr ? grid->tableInterface() : nullptr;
-    return table != nullptr ? table->cellAt(row, col) : nullptr;
+    return IsBody() && col_ == grid_->Col() && row_ >= grid_->SelectionTop() && row_ <= grid_->SelectionBottom();
 }
 
 QList<QAccessibleInterface*> TStringGridCellAccessible::columnHeaderCells() const
 {
     QList<QAccessibleInterface*> headers;
-    if (row_ >= TStringGrid::kFixedRows) {
-        for (int row = 0; row < TStringGrid::kFixedRows; ++row)
-            headers.append(CellOfGrid(col_, row));
-    }
+    TStringGridAccessible* table = Table();
+    if (table == nullptr || row_ < grid_->FixedRows())
+        return headers;
+    for (int row = 0; row < grid_->FixedRows(); ++row)
+        headers.append(table->GridCell(col_, row));
     return headers;
 }
 
 QList<QAccessibleInterface*> TStringGridCellAccessible::rowHeaderCells() const
 {
+    // Every cell of a code row has the code as its row header, the code itself too, so
+    // that a screen reader finds the header from either column.
     QList<QAccessibleInterface*> headers;
-    if (IsBody()) {
-        for (int col = 0; col < TStringGrid::kFixedCols; ++col)
-            headers.append(CellOfGrid(col, row_));
-    }
+    TStringGridAccessible* table = Table();
+    if (table == nullptr || row_ < grid_->FixedRows())
+        return headers;
+    for (int col = 0; col < grid_->FixedCols(); ++col)
+        headers.append(table->GridCell(col, row_));
     return headers;
 }

@@ -1,8 +1,10 @@
 #pragma once
 
-// TStringGrid as an accessible table: all 257 rows by 2 columns, the fixed row as column
-// headers and the fixed column as row headers. Child i is the cell of row i / 2, column
-// i % 2. Each cell's text is its bytes as Windows-1252 characters, control bytes included.
+// TStringGrid as an accessible table. The table's rows are the code rows below the header
+// row, so table row r is grid row r + 1; the header row gives the column headers and the
+// fixed column the row headers. Children are every cell of the grid, header row first,
+// in the order the grid keeps them. A cell reads its text as Windows-1252 characters;
+// a lone character that draws as a blank or a box reads as its name.
 
 #include <QAccessibleWidget>
 #include <QHash>
@@ -16,9 +18,11 @@ public:
     ~TStringGridAccessible() override;
 
     TStringGrid* Grid() const;
-    static int ChildIndex(int col, int row);
+    // The child for a cell of the grid, made on first use.
+    QAccessibleInterface* GridCell(int col, int row) const;
 
     // QAccessibleInterface
+    QString text(QAccessible::Text type) const override;
     QAccessible::State state() const override;
     int childCount() const override;
     QAccessibleInterface* child(int index) const override;
@@ -27,7 +31,7 @@ public:
     QAccessibleInterface* focusChild() const override;
     void* interface_cast(QAccessible::InterfaceType type) override;
 
-    // QAccessibleTableInterface
+    // QAccessibleTableInterface, in the table's rows
     QAccessibleInterface* caption() const override { return nullptr; }
     QAccessibleInterface* summary() const override { return nullptr; }
     QAccessibleInterface* cellAt(int row, int column) const override;
@@ -37,13 +41,14 @@ public:
     QString rowDescription(int row) const override;
     int columnCount() const override;
     int rowCount() const override;
-    // Only body cells can be selected, so no row or column is ever selected whole.
-    int selectedColumnCount() const override { return 0; }
-    int selectedRowCount() const override { return 0; }
-    QList<int> selectedColumns() const override { return {}; }
-    QList<int> selectedRows() const override { return {}; }
-    bool isColumnSelected(int) const override { return false; }
-    bool isRowSelected(int) const override { return false; }
+    // Only the body column can be selected, so a row counts as selected when its body
+    // cell is, and a column when all its cells are.
+    int selectedColumnCount() const override;
+    int selectedRowCount() const override;
+    QList<int> selectedColumns() const override;
+    QList<int> selectedRows() const override;
+    bool isColumnSelected(int column) const override;
+    bool isRowSelected(int row) const override;
     // The selection follows the user only, as in the window itself.
     bool selectRow(int) override { return false; }
     bool selectColumn(int) override { return false; }
@@ -76,19 +81,21 @@ public:
     QAccessible::State state() const override;
     void* interface_cast(QAccessible::InterfaceType type) override;
 
-    // QAccessibleTableCellInterface
+    // QAccessibleTableCellInterface, in the table's rows; a header's row is -1.
     bool isSelected() const override;
     QList<QAccessibleInterface*> columnHeaderCells() const override;
     QList<QAccessibleInterface*> rowHeaderCells() const override;
     int columnIndex() const override { return col_; }
-    int rowIndex() const override { return row_; }
+    int rowIndex() const override;
     int columnExtent() const override { return 1; }
     int rowExtent() const override { return 1; }
     QAccessibleInterface* table() const override { return parent(); }
 
+    int GridRow() const { return row_; }
+
 private:
     bool IsBody() const;
-    QAccessibleInterface* CellOfGrid(int col, int row) const;
+    TStringGridAccessible* Table() const;
 
     QPointer<TStringGrid> grid_;
     int col_;

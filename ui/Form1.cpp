@@ -6,6 +6,7 @@
 #include "Form1Definition.h"
 #include "MessageBox.h"
 
+#include <algorithm>
 #include <map>
 #include <string_view>
 #include <type_traits>
@@ -73,10 +74,13 @@ void TForm1::BitBtnCinZUmwandelnClick(TObject*)
 
 void TForm1::BitBtnListungAuflistenClick(TObject*)
 {
-    for (int code = 0; code <= 255; ++code) {
+    // One row a code, from the first row below the header, as far as the grid reaches.
+    const int first = StrGridListung->FixedRows();
+    const int codes = std::min(StrGridListung->RowCount() - first, kCharCodeCount);
+    for (int code = 0; code < codes; ++code) {
         const CodeTableRowTexts row = CodeTableRow(static_cast<CharCode>(code));
-        StrGridListung->SetCell(0, code + 1, row.code);
-        StrGridListung->SetCell(1, code + 1, row.character);
+        StrGridListung->SetCell(0, first + code, row.code);
+        StrGridListung->SetCell(1, first + code, row.character);
     }
 }
 
@@ -84,7 +88,7 @@ void TForm1::BitBtnAbbrechenClick(TObject*)
 {
     for (TEdit* field : {EdtZinCZeichen, EdtZinCCode, EdtCinZCode, EdtCinZZeichen})
         field->SetText({});
-    for (int row = TStringGrid::kFixedRows; row < TStringGrid::kRowCount; ++row) {
+    for (int row = StrGridListung->FixedRows(); row < StrGridListung->RowCount(); ++row) {
         StrGridListung->SetCell(0, row, {});
         StrGridListung->SetCell(1, row, {});
     }

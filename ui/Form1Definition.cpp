@@ -17,6 +17,12 @@ TControlProps Props(TBounds bounds, ByteText caption, TFontSpec font)
     return {.bounds = bounds, .caption = std::move(caption), .font = font};
 }
 
+TControlProps Named(TControlProps props, ByteText accessibleName)
+{
+    props.accessibleName = std::move(accessibleName);
+    return props;
+}
+
 TControlProps Edit(TBounds bounds, int maxLength, bool readOnly)
 {
     return {.bounds = bounds, .caption = {}, .font = kFont13, .maxLength = maxLength, .readOnly = readOnly};
@@ -28,10 +34,33 @@ TControlProps Button(TBounds bounds, ByteText caption, TFontSpec font, TBitBtnKi
     return {.bounds = bounds, .caption = std::move(caption), .font = font, .kind = kind, .layout = layout};
 }
 
+struct TGridShape {
+    int colCount;
+    int rowCount;
+    int fixedCols;
+    int fixedRows;
+    int defaultColWidth;
+    int defaultRowHeight;
+};
+
+TControlProps Grid(TBounds bounds, TFontSpec font, TGridShape shape)
+{
+    return {.bounds = bounds,
+            .caption = {},
+            .font = font,
+            .colCount = shape.colCount,
+            .rowCount = shape.rowCount,
+            .fixedCols = shape.fixedCols,
+            .fixedRows = shape.fixedRows,
+            .defaultColWidth = shape.defaultColWidth,
+            .defaultRowHeight = shape.defaultRowHeight};
+}
+
 // Columns: name, member, parent, TabOrder, tab stop, properties, OnClick, picture.
 const TForm1ControlDefinition kControls[] = {
     {"BvlASCII", &TForm1::BvlASCII, nullptr, kNoTabOrder, false, Props({14, 438, 411, 139}, "", kWindowFont)},
-    {"ImgASCII", &TForm1::ImgASCII, nullptr, kNoTabOrder, false, Props({23, 446, 395, 121}, "", kWindowFont),
+    {"ImgASCII", &TForm1::ImgASCII, nullptr, kNoTabOrder, false,
+     Named(Props({23, 446, 395, 121}, "", kWindowFont), "ASCII-Bild"),
      nullptr, ":/ASCII.jpg"},
     {"PnlUeberschrift", &TForm1::PnlUeberschrift, nullptr, 0, false,
      Props({14, 14, 411, 54}, "Kerbolan (V1.1)", {.height = -20, .bold = true, .color = TFontColor::Navy})},
@@ -55,7 +84,9 @@ const TForm1ControlDefinition kControls[] = {
      Button({73, 63, 103, 28}, "Umwandeln", kFont13, TBitBtnKind::Retry), &TForm1::BitBtnCinZUmwandelnClick},
     {"GrpBoxListung", &TForm1::GrpBoxListung, nullptr, 3, false, Props({14, 238, 271, 185}, "Auflistung", kFont13)},
     {"StrGridListung", &TForm1::StrGridListung, "GrpBoxListung", 1, true,
-     Props({111, 12, 154, 166}, "", {.height = -15})},
+     Grid({111, 12, 154, 166}, {.height = -15},
+          {.colCount = 2, .rowCount = 257, .fixedCols = 1, .fixedRows = 1, .defaultColWidth = 64,
+           .defaultRowHeight = 20})},
     {"BitBtnListungAuflisten", &TForm1::BitBtnListungAuflisten, "GrpBoxListung", 0, true,
      Button({19, 64, 73, 62}, "Auflisten", kFont13, TBitBtnKind::Retry, TButtonLayout::GlyphTop),
      &TForm1::BitBtnListungAuflistenClick},
@@ -65,9 +96,10 @@ const TForm1ControlDefinition kControls[] = {
     {"BitBtnSchliessen", &TForm1::BitBtnSchliessen, nullptr, 7, true,
      Button({322, 394, 103, 28}, "", kWindowFont, TBitBtnKind::Close), &TForm1::BitBtnSchliessenClick},
     {"MemBeschreibung", &TForm1::MemBeschreibung, nullptr, 4, false,
-     Props({303, 244, 122, 56},
-           "ASCII-Code: 256 Zeichen,\rvon 0 bis 255. Codes 0 \rbis 31: Steuerungszeichen;\rCode 32: Leerzeichen.",
-           {.height = -9})},
+     Named(Props({303, 244, 122, 56},
+                 "ASCII-Code: 256 Zeichen,\rvon 0 bis 255. Codes 0 \rbis 31: Steuerungszeichen;\rCode 32: Leerzeichen.",
+                 {.height = -9}),
+           "Beschreibung")},
     {"BitBtnInformation", &TForm1::BitBtnInformation, nullptr, 6, true,
      Button({322, 356, 103, 28}, "&Information", kWindowFont, TBitBtnKind::Help), &TForm1::BitBtnInformationClick},
 };

@@ -1,5 +1,6 @@
 // What a screen reader is told about the main window: names of fields and buttons, the
-// group boxes as groupings, and the code table with its cells and current cell.
+// window, picture, memo and group boxes, and the code table with its headers, cells,
+// current cell and selection.
 
 #include "WidgetTestSupport.h"
 
@@ -98,85 +99,190 @@ private slots:
         QCOMPARE(iface->text(QAccessible::Name), name);
     }
 
-    void gridIsATableWithHeaders()
+    void windowIsAFrameWithANamedPictureAndMemo()
+    {
+        QAccessibleInterface* window = Accessible(form_.get());
+        QCOMPARE(window->role(), QAccessible::Window);
+        QCOMPARE(window->text(QAccessible::Name), QStringLiteral("Kerbolan (V1.1)"));
+
+        QAccessibleInterface* picture = Accessible(form_->findChild<QWidget*>(QStringLiteral("ImgASCII")));
+        QCOMPARE(picture->role(), QAccessible::Graphic);
+        QCOMPARE(picture->text(QAccessible::Name), QStringLiteral("ASCII-Bild"));
+
+        QAccessibleInterface* memo = Accessible(form_->findChild<QWidget*>(QStringLiteral("MemBeschreibung")));
+        QCOMPARE(memo->text(QAccessible::Name), QStringLiteral("Beschreibung"));
+        QCOMPARE(memo->text(QAccessible::Description),
+                 QStringLiteral("ASCII-Code: 256 Zeichen,\nvon 0 bis 255. Codes 0 \nbis 31: Steuerungszeichen;\n"
+                                "Code 32: Leerzeichen."));
+    }
+
+    void gridIsATableOfCodeRowsUnderTwoHeaders()
     {
         QAccessibleInterface* grid = Accessible(form_->StrGridListung);
         QCOMPARE(grid->role(), QAccessible::Table);
+        QCOMPARE(grid->text(QAccessible::Name), QStringLiteral("Auflistung"));
         QCOMPARE(grid->parent()->role(), QAccessible::Grouping);
-        QCOMPARE(grid->parent()->text(QAccessible::Name), QStringLiteral("Auflistung"));
         QVERIFY(table_ != nullptr);
-        QCOMPARE(table_->rowCount(), 257);
+        QCOMPARE(table_->rowCount(), 256);
         QCOMPARE(table_->columnCount(), 2);
-        QCOMPARE(grid->childCount(), 257 * 2);
+        QCOMPARE(grid->childCount(), 2 + 256 * 2); // the headers, then row by row
+        QCOMPARE(table_->columnDescription(0), QStringLiteral("Code"));
         QCOMPARE(table_->columnDescription(1), QStringLiteral("Zeichen"));
 
-        QAccessibleInterface* codeHeader = table_->cellAt(0, 0);
-        QAccessibleInterface* characterHeader = table_->cellAt(0, 1);
+        QAccessibleInterface* codeHeader = grid->child(0);
+        QAccessibleInterface* characterHeader = grid->child(1);
         QCOMPARE(codeHeader->text(QAccessible::Name), QStringLiteral("Code"));
         QCOMPARE(characterHeader->text(QAccessible::Name), QStringLiteral("Zeichen"));
         QCOMPARE(codeHeader->role(), QAccessible::ColumnHeader);
-        QCOMPARE(table_->cellAt(66, 0)->role(), QAccessible::RowHeader);
+        QCOMPARE(characterHeader->role(), QAccessible::ColumnHeader);
+        QCOMPARE(characterHeader->tableCellInterface()->rowIndex(), -1);
 
-        // A cell is one object however it is reached, and knows its place and headers.
-        QAccessibleInterface* cell = table_->cellAt(66, 1);
+        // Code 65 is table row 65, the 66th row below the header.
+        QAccessibleInterface* code = table_->cellAt(65, 0);
+        QAccessibleInterface* cell = table_->cellAt(65, 1);
+        QCOMPARE(code->role(), QAccessible::Cell);
         QCOMPARE(cell->role(), QAccessible::Cell);
-        QCOMPARE(cell, grid->child(66 * 2 + 1));
-        QCOMPARE(grid->indexOfChild(cell), 66 * 2 + 1);
+        QCOMPARE(cell, grid->child(2 + 65 * 2 + 1));
+        QCOMPARE(grid->indexOfChild(cell), 2 + 65 * 2 + 1);
         QCOMPARE(cell->parent(), grid);
         QAccessibleTableCellInterface* place = cell->tableCellInterface();
-        QCOMPARE(place->rowIndex(), 66);
+        QVERIFY(place != nullptr);
+        QCOMPARE(place->rowIndex(), 65);
         QCOMPARE(place->columnIndex(), 1);
+        QCOMPARE(place->table(), grid);
         QCOMPARE(place->columnHeaderCells(), QList<QAccessibleInterface*>{characterHeader});
-        QCOMPARE(place->rowHeaderCells(), QList<QAccessibleInterface*>{table_->cellAt(66, 0)});
-        QVERIFY(table_->cellAt(257, 0) == nullptr);
+        QCOMPARE(place->rowHeaderCells(), QList<QAccessibleInterface*>{code});
+        // The header of either column is found from a cell of the first row, and the row
+        // header from a cell of the first column: so a screen reader asks.
+        QCOMPARE(table_->cellAt(0, 0)->tableCellInterface()->columnHeaderCells(),
+                 QList<QAccessibleInterface*>{codeHeader});
+        QCOMPARE(code->tableCellInterface()->rowHeaderCells(), QList<QAccessibleInterface*>{code});
+
+        QVERIFY(table_->cellAt(256, 0) == nullptr);
+        QVERIFY(table_->cellAt(-1, 0) == nullptr);
+        QVERIFY(table_->cellAt(0, 2) == nullptr);
+        QVERIFY(grid->child(2 + 256 * 2) == nullptr);
     }
 
-    void cellsReadTheListedBytesAsCharacters_data()
+    void cellsReadTheListedCodes_data()
     {
-        QTest::addColumn<int>("col");
-        QTest::addColumn<int>("row");
-        QTest::addColumn<QString>("text");
-        QTest::newRow("first code") << 0 << 1 << "0";
-        QTest::newRow("byte 0 as its character") << 1 << 1 << QString(QChar(0));
-        QTest::newRow("letter") << 1 << 66 << "A";
-        QTest::newRow("euro sign of Windows-1252") << 1 << 129 << QStringLiteral("€");
-        QTest::newRow("unassigned byte as its C1 control") << 1 << 130 << QString(QChar(0x81));
-        QTest::newRow("last code") << 0 << 256 << "255";
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("character");
+        QTest::newRow("0") << 0 << "NUL";
+        QTest::newRow("1") << 1 << "SOH";
+        QTest::newRow("9") << 9 << "HT";
+        QTest::newRow("10") << 10 << "LF";
+        QTest::newRow("13") << 13 << "CR";
+        QTest::newRow("27") << 27 << "ESC";
+        QTest::newRow("31") << 31 << "US";
+        QTest::newRow("blank") << 32 << "Leerzeichen";
+        QTest::newRow("33") << 33 << "!";
+        QTest::newRow("65") << 65 << "A";
+        QTest::newRow("126") << 126 << "~";
+        QTest::newRow("127") << 127 << "DEL";
+        QTest::newRow("euro sign") << 128 << QStringLiteral("€");
+        QTest::newRow("unassigned 129") << 129 << "nicht belegt";
+        QTest::newRow("130") << 130 << QStringLiteral("‚");
+        QTest::newRow("unassigned 141") << 141 << "nicht belegt";
+        QTest::newRow("unassigned 143") << 143 << "nicht belegt";
+        QTest::newRow("unassigned 144") << 144 << "nicht belegt";
+        QTest::newRow("153") << 153 << QStringLiteral("™");
+        QTest::newRow("unassigned 157") << 157 << "nicht belegt";
+        QTest::newRow("no-break space") << 160 << QStringLiteral("geschütztes Leerzeichen");
+        QTest::newRow("soft hyphen") << 173 << "bedingter Trennstrich";
+        QTest::newRow("228") << 228 << QStringLiteral("ä");
+        QTest::newRow("255") << 255 << QStringLiteral("ÿ");
     }
-    void cellsReadTheListedBytesAsCharacters()
+    void cellsReadTheListedCodes()
     {
-        QFETCH(int, col);
-        QFETCH(int, row);
-        QFETCH(QString, text);
-        QCOMPARE(table_->cellAt(row, col)->text(QAccessible::Name), QString());
+        QFETCH(int, code);
+        QFETCH(QString, character);
+        QCOMPARE(table_->cellAt(code, 0)->text(QAccessible::Name), QString());
+        QCOMPARE(table_->cellAt(code, 1)->text(QAccessible::Name), QString());
         form_->BitBtnListungAuflisten->click();
-        QCOMPARE(table_->cellAt(row, col)->text(QAccessible::Name), text);
+        QCOMPARE(table_->cellAt(code, 0)->text(QAccessible::Name), QString::number(code));
+        QCOMPARE(table_->rowDescription(code), QString::number(code));
+        QCOMPARE(table_->cellAt(code, 1)->text(QAccessible::Name), character);
+        form_->BitBtnAbbrechen->click();
+        QCOMPARE(table_->cellAt(code, 1)->text(QAccessible::Name), QString());
+        QCOMPARE(table_->columnDescription(1), QStringLiteral("Zeichen"));
     }
 
-    void currentCellFollowsTheKeyboard()
+    // Exactly these 41 codes draw as a blank or a box; every other one reads as its glyph.
+    void onlyTheInvisibleCharactersAreNamed()
+    {
+        QList<int> invisible;
+        for (int code = 0; code <= 32; ++code)
+            invisible.append(code);
+        invisible << 127 << 129 << 141 << 143 << 144 << 157 << 160 << 173;
+        QCOMPARE(invisible.size(), 41);
+
+        form_->BitBtnListungAuflisten->click();
+        QList<int> named;
+        for (int code = 0; code <= 255; ++code) {
+            const QString text = table_->cellAt(code, 1)->text(QAccessible::Name);
+            if (text.size() != 1)
+                named.append(code);
+            else
+                QCOMPARE(text.front(), QChar(code < 0x80 || code >= 0xA0 ? QChar(code) : text.front()));
+        }
+        QCOMPARE(named, invisible);
+    }
+
+    void currentCellAndSelectionAgree()
     {
         TStringGrid* grid = form_->StrGridListung;
+        const auto selectedByState = [this] {
+            int count = 0;
+            for (int row = 0; row < table_->rowCount(); ++row) {
+                for (int col = 0; col < table_->columnCount(); ++col)
+                    count += table_->cellAt(row, col)->state().selected ? 1 : 0;
+            }
+            return count;
+        };
+        QCOMPARE(selectedByState(), 1); // the current cell, code 0
+        QVERIFY(table_->cellAt(0, 1)->state().selected);
+        QCOMPARE(table_->selectedRows(), QList<int>{0});
+
         grid->setFocus(Qt::TabFocusReason);
         QTest::keyClick(grid, Qt::Key_Down);
-        QAccessibleInterface* current = table_->cellAt(2, 1);
+        QAccessibleInterface* current = table_->cellAt(1, 1);
         QCOMPARE(Accessible(grid)->focusChild(), current);
         QCOMPARE(table_->selectedCells(), QList<QAccessibleInterface*>{current});
         QVERIFY(current->state().focused);
         QVERIFY(current->state().selected);
-        QVERIFY(!table_->cellAt(1, 1)->state().selected);
+        QVERIFY(!table_->cellAt(0, 1)->state().selected);
+        QVERIFY(!table_->cellAt(1, 0)->state().selected);
 
         QTest::keyClick(grid, Qt::Key_Down, Qt::ShiftModifier);
+        QTest::keyClick(grid, Qt::Key_Down, Qt::ShiftModifier);
         QCOMPARE(Accessible(grid)->focusChild(), table_->cellAt(3, 1));
-        QCOMPARE(table_->selectedCellCount(), 2);
+        QCOMPARE(table_->selectedCellCount(), 3);
+        QCOMPARE(selectedByState(), 3);
+        QCOMPARE(table_->selectedRowCount(), 3);
+        QCOMPARE(table_->selectedRows(), (QList<int>{1, 2, 3}));
+        QVERIFY(table_->isRowSelected(2));
+        QVERIFY(!table_->isRowSelected(0));
+        QCOMPARE(table_->selectedColumnCount(), 0);
         QVERIFY(!current->state().focused);
         QVERIFY(current->state().selected);
+
+        // All of the body column: the column counts as selected.
+        QTest::keyClick(grid, Qt::Key_Home, Qt::ControlModifier);
+        QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(selectedByState(), 256);
+        QCOMPARE(table_->selectedCellCount(), 256);
+        QCOMPARE(table_->selectedRowCount(), 256);
+        QCOMPARE(table_->selectedColumns(), QList<int>{1});
+        QVERIFY(table_->isColumnSelected(1));
+        QVERIFY(!table_->isColumnSelected(0));
     }
 
     void cellsAreWhereTheGridDrawsThem()
     {
         TStringGrid* grid = form_->StrGridListung;
-        QAccessibleInterface* first = table_->cellAt(1, 1);
-        QAccessibleInterface* last = table_->cellAt(256, 1);
+        QAccessibleInterface* first = table_->cellAt(0, 1);
+        QAccessibleInterface* last = table_->cellAt(255, 1);
         const auto onScreen = [grid](int col, int row) {
             const QRect area = grid->CellRect(col, row);
             return QRect(grid->viewport()->mapToGlobal(area.topLeft()), area.size());
@@ -191,7 +297,7 @@ private slots:
         QCOMPARE(last->rect(), onScreen(1, 256));
         QVERIFY(!last->state().invisible);
         QVERIFY(first->state().invisible);
-        QCOMPARE(table_->cellAt(0, 1)->rect(), onScreen(1, 0)); // the header stays
+        QCOMPARE(Accessible(grid)->child(1)->rect(), onScreen(1, 0)); // the header stays
     }
 
 private:

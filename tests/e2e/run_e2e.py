@@ -2,12 +2,12 @@
 """Starts the real Kerbolan under Xvfb and openbox and drives it from outside.
 
 Usage: run_e2e.py PATH/TO/kerbolan
+It runs itself again on a display of its own (tools/with-virtual-display).
 Screenshots land in the current directory. Exits non-zero if any check fails.
 """
 import ctypes
 import os
 import re
-import select
 import shutil
 import signal
 import subprocess
@@ -23,6 +23,7 @@ SCHLIESSEN_CENTRE = (373, 408)
 TOOLS = ["Xvfb", "setxkbmap", "openbox", "xdotool", "xclip", "xprop", "xwininfo", "wmctrl", "import",
          "identify"]
 SENTINEL = "kerbolan-e2e-nothing-copied"
+ON_DISPLAY = "--on-display"
 
 # Tab stops in order; the indices below walk the form by them.
 TAB_STOPS = 11
@@ -43,17 +44,13 @@ def die_with_parent():
 
 
 class Desktop:
-    """An Xvfb display with openbox, and the programs started on it."""
+    """The programs started on the virtual display."""
 
     def __init__(self, workdir):
         self.workdir = workdir
         self.processes = []
-        self.env = {k: v for k, v in os.environ.items()
-                    if not k.startswith("QT_") and k not in ("WAYLAND_DISPLAY", "SESSION_MANAGER")}
-        runtime = os.path.join(workdir, "runtime")
-        os.mkdir(runtime, 0o700)
-        self.env.update(XDG_RUNTIME_DIR=runtime, XDG_CONFIG_HOME=os.path.join(workdir, "config"),
-                        QT_QPA_PLATFORM="xcb")
+        # The display, its window manager and a fresh session come from tools/with-virtual-display.
+        self.env = dict(os.environ)
         # Sanitizer builds: an exit code spoiled by a system library's leak is no finding here.
         suppressions = os.path.join(os.path.dirname(os.path.abspath(__file__)), "lsan.supp")
         self.env["LSAN_OPTIONS"] = ":".join(filter(None, [os.environ.get("LSAN_OPTIONS"),
@@ -63,30 +60,6 @@ class Desktop:
         proc = subprocess.Popen(args, env=self.env, preexec_fn=die_with_parent, **kwargs)
         self.processes.append(proc)
         return proc
-
-    def start(self):
-        read_end, write_end = os.pipe()
-        self.spawn(["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{SCREEN_W}x{SCREEN_H}x24",
-                    "-dpi", "96", "-nolisten", "tcp", "-noreset"],
-                   pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_end)
-        number = b""
-        deadline = time.monotonic() + 10
-        while not number.endswith(b"\n"):
-            if not select.select([read_end], [], [], max(0, deadline - time.monotonic()))[0]:
-                raise CheckFailed("Xvfb did not report a display within 10 s")
-            chunk = os.read(read_end, 16)
-            if not chunk:
-                raise CheckFailed("Xvfb exited before reporting a display")
-            number += chunk
-        os.close(read_end)
-        self.env["DISPLAY"] = ":" + number.decode().strip()
-        # With ä on a key of its own, xdotool need not remap a spare keycode for it, which
-        # races with the program reading the keymap.
-        self.run(["setxkbmap", "-layout", "de"])
-        self.spawn(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        wait_for(lambda: "window id" in self.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"]),
-                 10, "openbox did not start")
 
     def stop(self):
         for proc in reversed(self.processes):
@@ -429,12 +402,22 @@ def overrun(*_):
 
 
 def main():
-    if len(sys.argv) != 2 or not os.access(sys.argv[1], os.X_OK):
+    on_display = sys.argv[1:2] == [ON_DISPLAY]
+    args = sys.argv[2:] if on_display else sys.argv[1:]
+    if len(args) != 1 or not os.access(args[0], os.X_OK):
         sys.exit("usage: run_e2e.py PATH/TO/kerbolan")
     missing = [tool for tool in TOOLS if shutil.which(tool) is None]
     if missing:
         sys.exit("e2e: missing tools: " + ", ".join(missing)
                  + " (install xvfb openbox xdotool xclip x11-utils wmctrl imagemagick, see packages.txt)")
+    if not on_display:
+        # This runner again, on a display of its own with openbox and a fresh session. With ä
+        # on a key of its own, xdotool need not remap a spare keycode for it, which races with
+        # the program reading the keymap.
+        tool = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools",
+                            "with-virtual-display")
+        os.execv(tool, [tool, "--screen", f"{SCREEN_W}x{SCREEN_H}", "--dpi", "96", "--layout", "de", "--",
+                        sys.executable, os.path.abspath(__file__), ON_DISPLAY, args[0]])
     signal.signal(signal.SIGALRM, overrun)
     signal.alarm(150)
     signal.signal(signal.SIGTERM, lambda *_: sys.exit("e2e: terminated"))
@@ -454,10 +437,9 @@ def main():
         paths = {}
         for name in ("kerbolan", "RuziRidav.V2"):
             paths[name] = os.path.join(workdir, name)
-            shutil.copy2(sys.argv[1], paths[name])
+            shutil.copy2(args[0], paths[name])
         desktop = Desktop(workdir)
         try:
-            desktop.start()
             report("window caption, size, centring and title", lambda: check_window(desktop, paths))
             report("renamed copy titles itself Ruziridav", lambda: check_renamed_copy(desktop, paths))
             report("conversions typed with real keys", lambda: check_conversions(desktop, paths))

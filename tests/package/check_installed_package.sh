@@ -7,6 +7,13 @@
 #   tests/package/check_installed_package.sh <build directory>
 set -euo pipefail
 
+# The whole check runs again on a display of its own, with openbox and a fresh session.
+if [ "${1-}" = --on-display ]; then
+    shift
+elif [ $# -eq 1 ]; then
+    exec "$(dirname "$0")/../../tools/with-virtual-display" --screen 1024x768 -- "$0" --on-display "$@"
+fi
+
 readonly APP_ID=example.kerbolan.Kerbolan
 readonly WINDOW_TITLE='^Kerbolan \(V1\.1\)$'
 
@@ -41,17 +48,6 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Waits up to $1 tenths of a second for the command after it to succeed.
-wait_for() {
-    local tries=$1
-    shift
-    until "$@" >/dev/null 2>&1; do
-        tries=$((tries - 1))
-        [ "$tries" -gt 0 ] || return 1
-        sleep 0.1
-    done
-}
-
 step "building the package"
 timeout 300 cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work" >"$work/cpack.log" 2>&1 \
     || { cat "$work/cpack.log" >&2; fail "cpack"; }
@@ -82,20 +78,7 @@ icon=$(sed -n 's/^Icon=//p' "$desktop")
 # The tool asks for Arial by name; the font dependency must stand in for it.
 timeout 30 fc-match -f '%{family}\n' Arial | grep -q 'Liberation Sans' || fail "Arial does not resolve to Liberation Sans"
 
-step "starting /usr/bin/kerbolan on a virtual X server"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-pids+=($!)
-wait_for 100 grep -q '[0-9]' "$work/display" || { cat "$work/xvfb.log" >&2; fail "Xvfb did not start"; }
-export DISPLAY=":$(head -n 1 "$work/display")"
-unset QT_QPA_PLATFORM WAYLAND_DISPLAY
-export XDG_RUNTIME_DIR="$work/runtime"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-pids+=($!)
-wait_for 100 sh -c 'timeout 5 xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' \
-    || fail "openbox did not start"
-
+step "starting /usr/bin/kerbolan on the virtual X server $DISPLAY"
 /usr/bin/kerbolan >"$work/kerbolan.log" 2>&1 &
 kerbolan=$!
 pids+=("$kerbolan")

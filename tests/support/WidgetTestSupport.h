@@ -19,8 +19,7 @@
 #define KERBOLAN_WIDGET_TEST_MAIN(TestObject)                                                          \
     int main(int argc, char** argv)                                                                    \
     {                                                                                                  \
-        TApplication application(argc, argv);                                                          \
-        ConfigureApplication(application);                                                             \
+        const auto application = MakeApplication(argc, argv);                                          \
         TestObject test;                                                                               \
         return QTest::qExec(&test, argc, argv);                                                        \
     }

@@ -74,7 +74,8 @@ private slots:
         QTest::mouseClick(form_->BitBtnListungAuflisten, Qt::LeftButton);
         QCOMPARE(grid_->Cell(0, row), code);
         QCOMPARE(grid_->Cell(1, row), character);
-        QCOMPARE(TStringGrid::kRowCount, 257);
+        // 256 code rows below the header, and no row after them.
+        QCOMPARE(grid_->RowCount(), 257);
         QVERIFY(grid_->Cell(0, 257).empty());
     }
 
@@ -82,13 +83,13 @@ private slots:
     {
         QTest::mouseClick(form_->BitBtnListungAuflisten, Qt::LeftButton);
         std::vector<ByteText> once;
-        for (int row = 0; row < TStringGrid::kRowCount; ++row)
-            for (int col = 0; col < TStringGrid::kColCount; ++col)
+        for (int row = 0; row < grid_->RowCount(); ++row)
+            for (int col = 0; col < grid_->ColCount(); ++col)
                 once.push_back(grid_->Cell(col, row));
         QTest::mouseClick(form_->BitBtnListungAuflisten, Qt::LeftButton);
         std::size_t index = 0;
-        for (int row = 0; row < TStringGrid::kRowCount; ++row)
-            for (int col = 0; col < TStringGrid::kColCount; ++col)
+        for (int row = 0; row < grid_->RowCount(); ++row)
+            for (int col = 0; col < grid_->ColCount(); ++col)
                 QCOMPARE(grid_->Cell(col, row), once[index++]);
 
         Type(form_->EdtZinCZeichen, "A");
@@ -99,7 +100,7 @@ private slots:
             QTest::mouseClick(form_->BitBtnAbbrechen, Qt::LeftButton);
             QCOMPARE(grid_->Cell(0, 0), ByteText("Code"));
             QCOMPARE(grid_->Cell(1, 0), ByteText("Zeichen"));
-            for (int row = 1; row < TStringGrid::kRowCount; ++row)
+            for (int row = 1; row < grid_->RowCount(); ++row)
                 QVERIFY(grid_->Cell(0, row).empty() && grid_->Cell(1, row).empty());
             for (TEdit* field :
                  {form_->EdtZinCZeichen, form_->EdtZinCCode, form_->EdtCinZCode, form_->EdtCinZZeichen})
@@ -197,8 +198,8 @@ private slots:
 
         // Only cells in view are repainted: the rows in view and the header.
         QRegion cellsInView;
-        for (int row = 0; row < TStringGrid::kRowCount; ++row)
-            for (int col = 0; col < TStringGrid::kColCount; ++col)
+        for (int row = 0; row < grid_->RowCount(); ++row)
+            for (int col = 0; col < grid_->ColCount(); ++col)
                 cellsInView += grid_->CellRect(col, row);
         QVERIFY((recorder.painted - cellsInView).isEmpty());
     }

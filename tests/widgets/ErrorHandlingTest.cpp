@@ -8,6 +8,7 @@
 #include <QClipboard>
 #include <QEvent>
 
+#include <functional>
 #include <stdexcept>
 
 namespace {
@@ -15,15 +16,21 @@ namespace {
 // An object whose event handler fails, as a handler of ours might.
 class FailingReceiver : public QObject {
 public:
+    struct Unknown {};
+
     bool event(QEvent* event) override
     {
         if (event->type() == QEvent::User)
             throw Exception("Fehler im Ereignis");
+        if (event->type() == QEvent::User + 1)
+            throw Unknown{};
         return QObject::event(event);
     }
 };
 
 } // namespace
+
+Q_DECLARE_METATYPE(std::function<void()>)
 
 class ErrorHandlingTest : public QObject {
     Q_OBJECT
@@ -75,6 +82,41 @@ private slots:
         QCOMPARE(box.text, QStringLiteral("Speicher voll."));
     }
 
+    // Whatever is thrown, a box shows; an error without a message shows a fixed text.
+    void anErrorWithoutAMessageShowsAFixedText_data()
+    {
+        QTest::addColumn<std::function<void()>>("raise");
+        QTest::newRow("a number") << std::function<void()>([] { throw 42; });
+        QTest::newRow("a text that is no exception") << std::function<void()>([] { throw "Fehler"; });
+        QTest::newRow("a class of its own") << std::function<void()>([] { throw FailingReceiver::Unknown{}; });
+    }
+
+    void anErrorWithoutAMessageShowsAFixedText()
+    {
+        QFETCH(std::function<void()>, raise);
+        bool after = false;
+        const CapturedBox box = CaptureMessageBoxes([&] {
+            TApplication::Dispatch(raise);
+            after = true;
+        });
+        QCOMPARE(box.count, 1);
+        QCOMPARE(box.text, QStringLiteral("Ein unbekannter Fehler ist aufgetreten."));
+        QCOMPARE(box.title, TApplication::Instance()->TitleText());
+        QCOMPARE(box.icon, QMessageBox::Critical);
+        QVERIFY(after);
+    }
+
+    void anUnknownErrorLeavingAnEventIsShownToo()
+    {
+        FailingReceiver receiver;
+        const CapturedBox box = CaptureMessageBoxes([&] {
+            QEvent event(QEvent::Type(QEvent::User + 1));
+            QCoreApplication::sendEvent(&receiver, &event);
+        });
+        QCOMPARE(box.count, 1);
+        QCOMPARE(box.text, QStringLiteral("Ein unbekannter Fehler ist aufgetreten."));
+    }
+
     void anErrorLeavingAnEventIsCaughtAtTheLast()
     {
         FailingReceiver receiver;
@@ -106,8 +148,11 @@ private slots:
     void theCloseButtonClosesWithoutItsHandler()
     {
         QVERIFY(form_->BitBtnSchliessen->OnClick != nullptr); // bound all the same
+        bool handlerRan = false;
+        form_->BitBtnSchliessen->OnClick = [&](TObject*) { handlerRan = true; };
         QTest::mouseClick(form_->BitBtnSchliessen, Qt::LeftButton);
         QVERIFY(!form_->isVisible());
+        QVERIFY(!handlerRan);
     }
 
 private:

@@ -131,9 +131,12 @@ private slots:
 
     void altSClosesFromAnEditFieldWithoutTheHandler()
     {
+        bool handlerRan = false;
+        form_->BitBtnSchliessen->OnClick = [&](TObject*) { handlerRan = true; };
         form_->EdtCinZCode->setFocus();
         QTest::keyClick(form_->EdtCinZCode, Qt::Key_S, Qt::AltModifier);
         QVERIFY(!form_->isVisible());
+        QVERIFY(!handlerRan);
     }
 
     void sAloneOnTheTableCloses()

@@ -1,7 +1,8 @@
-// The main window as built: every control of its definition where the definition puts it,
-// with its class, parent, texts and fonts, and the window's own frame.
+// The main window as built: every control where the layout puts it, with its class,
+// parent, order, texts and fonts, and the window's own frame.
 
 #include "Form1Definition.h"
+#include "MainWindowFigures.h"
 #include "WidgetTestSupport.h"
 
 #include "AnsiCodePage.h"
@@ -10,6 +11,33 @@
 #include <QLabel>
 #include <QScreen>
 #include <QTextEdit>
+
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+namespace {
+
+bool IsOfClass(QWidget* control, std::string_view className)
+{
+    const std::pair<std::string_view, std::function<bool(QWidget*)>> classes[] = {
+        {"TBevel", [](QWidget* w) { return dynamic_cast<TBevel*>(w) != nullptr; }},
+        {"TImage", [](QWidget* w) { return dynamic_cast<TImage*>(w) != nullptr; }},
+        {"TPanel", [](QWidget* w) { return dynamic_cast<TPanel*>(w) != nullptr; }},
+        {"TGroupBox", [](QWidget* w) { return dynamic_cast<TGroupBox*>(w) != nullptr; }},
+        {"TLabel", [](QWidget* w) { return dynamic_cast<TLabel*>(w) != nullptr; }},
+        {"TEdit", [](QWidget* w) { return dynamic_cast<TEdit*>(w) != nullptr; }},
+        {"TBitBtn", [](QWidget* w) { return dynamic_cast<TBitBtn*>(w) != nullptr; }},
+        {"TStringGrid", [](QWidget* w) { return dynamic_cast<TStringGrid*>(w) != nullptr; }},
+        {"TMemo", [](QWidget* w) { return dynamic_cast<TMemo*>(w) != nullptr; }},
+    };
+    for (const auto& [name, is] : classes)
+        if (name == className)
+            return is(control);
+    return false;
+}
+
+} // namespace
 
 class MainWindowLayoutTest : public QObject {
     Q_OBJECT
@@ -21,7 +49,7 @@ private slots:
     void clientAreaAndCaption()
     {
         QCOMPARE(form_->Scale().Ratio(), 1.0);
-        QCOMPARE(form_->size(), QSize(438, 591));
+        QCOMPARE(form_->size(), QSize(kClientWidth, kClientHeight));
         QCOMPARE(form_->windowTitle(), QStringLiteral("Kerbolan (V1.1)"));
         QVERIFY(form_->windowFlags() & Qt::WindowMinimizeButtonHint);
         QVERIFY(form_->windowFlags() & Qt::WindowMaximizeButtonHint);
@@ -36,32 +64,89 @@ private slots:
         QCOMPARE(frame.top(), std::max(0, (screen.height() - frame.height()) / 2));
     }
 
-    void everyControlWhereItsDefinitionPutsIt()
+    // Held against the figures of the layout itself, not against the table the window was
+    // built from.
+    void everyControlWhereTheLayoutPutsIt()
     {
-        QCOMPARE(Form1Controls().size(), std::size_t{22});
+        for (const ControlFigures& figures : kMainWindowControls) {
+            const QString name = QString::fromLatin1(figures.name);
+            auto* control = form_->findChild<QWidget*>(name);
+            QVERIFY2(control != nullptr, qPrintable(name));
+            QVERIFY2(IsOfClass(control, figures.className), qPrintable(name));
+            QCOMPARE(control->parentWidget()->objectName(), QString::fromLatin1(figures.parent));
+
+            QCOMPARE(control->pos(), QPoint(figures.left, figures.top));
+            if (qobject_cast<QLabel*>(control) != nullptr) {
+                // A label is as large as its caption in the font really used.
+                QVERIFY2(std::abs(control->width() - figures.width) <= 2, qPrintable(name));
+                QVERIFY2(std::abs(control->height() - figures.height) <= 2, qPrintable(name));
+            } else {
+                QCOMPARE(control->size(), QSize(figures.width, figures.height));
+            }
+        }
+    }
+
+    // Each parent holds its controls in the order of creation, which is also the order in
+    // which they are drawn.
+    void controlsAreCreatedInTheirOrder()
+    {
+        for (QWidget* parent : std::initializer_list<QWidget*>{form_.get(), form_->GrpBoxZinC, form_->GrpBoxCinZ,
+                                                               form_->GrpBoxListung}) {
+            const QString parentName = parent == form_.get() ? QString() : parent->objectName();
+            QStringList expected;
+            for (const ControlFigures& figures : kMainWindowControls)
+                if (QString::fromLatin1(figures.parent) == parentName)
+                    expected << QString::fromLatin1(figures.name);
+            QStringList created;
+            for (QObject* child : parent->children())
+                if (expected.contains(child->objectName()))
+                    created << child->objectName();
+            QCOMPARE(created, expected);
+        }
+    }
+
+    // Tab walks the window's controls by their tab order, each group box followed at once
+    // by its own controls by theirs, and stops only at the tab stops.
+    void tabOrderFollowsEachParentsOrder()
+    {
+        const auto byTabOrder = [](std::string_view parent) {
+            std::vector<ControlFigures> ordered;
+            for (const ControlFigures& figures : kMainWindowControls)
+                if (figures.parent == parent && figures.tabOrder >= 0)
+                    ordered.push_back(figures);
+            std::sort(ordered.begin(), ordered.end(),
+                      [](const ControlFigures& a, const ControlFigures& b) { return a.tabOrder < b.tabOrder; });
+            return ordered;
+        };
+        QStringList expected;
+        for (const ControlFigures& outer : byTabOrder("")) {
+            if (outer.tabStop)
+                expected << QString::fromLatin1(outer.name);
+            for (const ControlFigures& inner : byTabOrder(outer.name))
+                if (inner.tabStop)
+                    expected << QString::fromLatin1(inner.name);
+        }
+        QCOMPARE(expected.size(), 11);
+
+        QStringList visited;
+        for (qsizetype i = 0; i < expected.size(); ++i) {
+            visited << QApplication::focusWidget()->objectName();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        QCOMPARE(visited, expected);
+    }
+
+    void everyDefinedControlIsHeldByItsMember()
+    {
+        QCOMPARE(Form1Controls().size(), kMainWindowControls.size());
         for (const TForm1ControlDefinition& definition : Form1Controls()) {
             const QString name = QString::fromLatin1(definition.name);
             auto* control = form_->findChild<QWidget*>(name);
             QVERIFY2(control != nullptr, qPrintable(name));
-
-            // The member holds the control, and its type is the control's class.
             const bool held = std::visit(
                 [&](auto member) { return static_cast<QWidget*>(form_.get()->*member) == control; },
                 definition.member);
             QVERIFY2(held, qPrintable(name));
-
-            const QString parent = definition.parent == nullptr ? QString() : QString::fromLatin1(definition.parent);
-            QCOMPARE(control->parentWidget()->objectName(), parent);
-
-            const TBounds& b = definition.props.bounds;
-            QCOMPARE(control->pos(), QPoint(b.left, b.top));
-            if (qobject_cast<QLabel*>(control) != nullptr) {
-                // A label is as large as its caption in the font really used.
-                QVERIFY2(std::abs(control->width() - b.width) <= 2, qPrintable(name));
-                QVERIFY2(std::abs(control->height() - b.height) <= 2, qPrintable(name));
-            } else {
-                QCOMPARE(control->size(), QSize(b.width, b.height));
-            }
         }
     }
 
@@ -182,11 +267,26 @@ private slots:
         TStringGrid* grid = form_->StrGridListung;
         QCOMPARE(grid->Cell(0, 0), ByteText("Code"));
         QCOMPARE(grid->Cell(1, 0), ByteText("Zeichen"));
-        for (int row = 1; row < TStringGrid::kRowCount; ++row)
+        for (int row = 1; row < grid->RowCount(); ++row)
             QVERIFY(grid->Cell(0, row).empty() && grid->Cell(1, row).empty());
         QCOMPARE(grid->Row(), 1);
         QCOMPARE(grid->Col(), 1);
         QCOMPARE(grid->TopRow(), 1);
+    }
+
+    // Two columns of 64 pixels, a header row and 256 code rows of 20 pixels; the code
+    // column and the header row are fixed.
+    void tableHasItsShape()
+    {
+        TStringGrid* grid = form_->StrGridListung;
+        QCOMPARE(grid->ColCount(), 2);
+        QCOMPARE(grid->RowCount(), 257);
+        QCOMPARE(grid->FixedCols(), 1);
+        QCOMPARE(grid->FixedRows(), 1);
+        QCOMPARE(grid->ColWidth(), 64);
+        QCOMPARE(grid->RowHeight(), 20);
+        QCOMPARE(grid->CellRect(0, 0), QRect(0, 0, 64, 20));
+        QCOMPARE(grid->CellRect(1, 1), QRect(65, 21, 64, 20));
     }
 
     void maximisingKeepsEveryControlInPlace()

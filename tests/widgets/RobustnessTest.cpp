@@ -83,7 +83,8 @@ private slots:
         const CapturedBox box = CaptureMessageBoxes([&] { QTest::mouseClick(form_->BitBtnCinZUmwandeln, Qt::LeftButton); },
                                                     Qt::Key_Return, [&](QMessageBox&) { shownAfter = sinceClick.elapsed(); });
         QCOMPARE(box.count, 1);
-        QVERIFY2(shownAfter >= 0 && shownAfter < 1000, qPrintable(QString::number(shownAfter)));
+        // Only a guard against a hang; how fast the box comes is a figure of the speed measurements.
+        QVERIFY2(shownAfter >= 0 && shownAfter < 10'000, qPrintable(QString::number(shownAfter)));
         // As much as fits the screen: the beginning and the end of the message.
         QVERIFY(box.text.startsWith(QStringLiteral("'999")));
         QVERIFY(box.text.endsWith(QStringLiteral("9x' ist kein gültiger Integerwert.")));

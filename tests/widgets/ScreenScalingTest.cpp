@@ -1,7 +1,9 @@
 // The main window on a screen of 144 dpi. Run twice: once with Qt's own device-pixel
 // scaling, once with it off, where the window scales itself by its font's measured height.
+// Each run is told which of the two it is (EXPECTED_SCALING=window or device-pixels), so
+// that a platform which scales otherwise fails instead of passing the other half.
 
-#include "Form1Definition.h"
+#include "MainWindowFigures.h"
 #include "WidgetTestSupport.h"
 
 #include <QFontInfo>
@@ -15,6 +17,11 @@ namespace {
 bool QtScalesDevicePixels()
 {
     return QGuiApplication::primaryScreen()->devicePixelRatio() > 1.0;
+}
+
+QString ExpectedScaling()
+{
+    return qEnvironmentVariable("EXPECTED_SCALING");
 }
 
 int Scaled(int pixels, double ratio)
@@ -31,20 +38,28 @@ private slots:
     void init() { form_ = ShowMainWindow(); }
     void cleanup() { form_.reset(); }
 
+    void thePlatformScalesAsThisRunExpects()
+    {
+        const QString expected = ExpectedScaling();
+        QVERIFY2(expected == "window" || expected == "device-pixels",
+                 "EXPECTED_SCALING must be window or device-pixels");
+        QCOMPARE(QtScalesDevicePixels() ? QStringLiteral("device-pixels") : QStringLiteral("window"), expected);
+    }
+
     void windowScalesByItsFontsMeasuredHeight()
     {
-        if (QtScalesDevicePixels())
-            QSKIP("Qt scales device pixels here");
+        if (ExpectedScaling() != "window")
+            QSKIP("this run expects Qt to scale device pixels");
         const double ratio = form_->Scale().Ratio();
         QVERIFY2(ratio > 1.4 && ratio < 1.7, qPrintable(QString::number(ratio)));
-        QCOMPARE(form_->size(), QSize(Scaled(438, ratio), Scaled(591, ratio)));
+        QCOMPARE(form_->size(), QSize(Scaled(kClientWidth, ratio), Scaled(kClientHeight, ratio)));
 
-        for (const TForm1ControlDefinition& definition : Form1Controls()) {
-            auto* control = form_->findChild<QWidget*>(QString::fromLatin1(definition.name));
-            const TBounds& b = definition.props.bounds;
-            QCOMPARE(control->pos(), QPoint(Scaled(b.left, ratio), Scaled(b.top, ratio)));
+        for (const ControlFigures& figures : kMainWindowControls) {
+            auto* control = form_->findChild<QWidget*>(QString::fromLatin1(figures.name));
+            QVERIFY2(control != nullptr, figures.name.data());
+            QCOMPARE(control->pos(), QPoint(Scaled(figures.left, ratio), Scaled(figures.top, ratio)));
             if (qobject_cast<QLabel*>(control) == nullptr)
-                QCOMPARE(control->size(), QSize(Scaled(b.width, ratio), Scaled(b.height, ratio)));
+                QCOMPARE(control->size(), QSize(Scaled(figures.width, ratio), Scaled(figures.height, ratio)));
         }
         QCOMPARE(form_->EdtZinCZeichen->height(), Scaled(24, ratio));
 
@@ -56,10 +71,10 @@ private slots:
 
     void qtScalesTheWholeWindowInDevicePixels()
     {
-        if (!QtScalesDevicePixels())
-            QSKIP("Qt does not scale device pixels here");
+        if (ExpectedScaling() != "device-pixels")
+            QSKIP("this run expects the window to scale itself");
         QCOMPARE(form_->Scale().Ratio(), 1.0);
-        QCOMPARE(form_->size(), QSize(438, 591));
+        QCOMPARE(form_->size(), QSize(kClientWidth, kClientHeight));
         const QPixmap shown = form_->grab();
         QCOMPARE(shown.devicePixelRatio(), 1.5);
         QCOMPARE(shown.size(), QSize(657, 887));

@@ -1,0 +1,139 @@
+// What the code table reports to a screen reader by itself: where the current cell went,
+// what the selection gained and lost, and that a command rewrote the cells. Needs a
+// platform whose accessibility is switched on (xcb with an accessibility bus); the
+// offscreen one has none.
+
+#include "WidgetTestSupport.h"
+
+#include <QAccessible>
+
+namespace {
+
+struct Reported {
+    QAccessible::Event type;
+    int child;
+    bool operator==(const Reported&) const = default;
+};
+
+char* toString(const Reported& event)
+{
+    return qstrdup(QStringLiteral("{%1, %2}").arg(int(event.type), 0, 16).arg(event.child).toLatin1().constData());
+}
+
+// Stands in for the platform's bridge: what the widgets report while it listens.
+class ReportedEvents {
+public:
+    static void Start()
+    {
+        Clear();
+        QAccessible::installUpdateHandler(&Record);
+    }
+    static void Stop() { QAccessible::installUpdateHandler(nullptr); }
+    static void Clear()
+    {
+        events_.clear();
+        modelChanges_.clear();
+    }
+    // The focus and selection events about the object's children.
+    static QList<Reported> Of(QObject* object)
+    {
+        QList<Reported> found;
+        for (const auto& [source, event] : events_) {
+            if (source == object && event.child >= 0)
+                found.append(event);
+        }
+        return found;
+    }
+    // Each table-model change as first row, last row, first column, last column.
+    static QList<QList<int>> ModelChanges() { return modelChanges_; }
+
+private:
+    static void Record(QAccessibleEvent* event)
+    {
+        switch (event->type()) {
+        case QAccessible::Focus:
+        case QAccessible::SelectionAdd:
+        case QAccessible::SelectionRemove:
+        case QAccessible::Selection:
+            events_.append({event->object(), {event->type(), event->child()}});
+            break;
+        case QAccessible::TableModelChanged: {
+            const auto* change = static_cast<QAccessibleTableModelChangeEvent*>(event);
+            modelChanges_.append({change->firstRow(), change->lastRow(), change->firstColumn(), change->lastColumn()});
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    static inline QList<std::pair<QObject*, Reported>> events_;
+    static inline QList<QList<int>> modelChanges_;
+};
+
+} // namespace
+
+class AccessibilityEventsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    // The bridge switches on once it has heard from the accessibility bus.
+    void initTestCase() { QTRY_VERIFY_WITH_TIMEOUT(QAccessible::isActive(), 10000); }
+    void init()
+    {
+        form_ = ShowMainWindow();
+        table_ = QAccessible::queryAccessibleInterface(form_->StrGridListung)->tableInterface();
+    }
+    void cleanup()
+    {
+        ReportedEvents::Stop();
+        form_.reset();
+    }
+
+    // As QTableView does: the grid itself says where its current cell went and what its
+    // selection gained or lost, and once per command that it rewrote its cells.
+    void gridReportsItsOwnChanges()
+    {
+        TStringGrid* grid = form_->StrGridListung;
+        QAccessibleInterface* gridInterface = QAccessible::queryAccessibleInterface(grid);
+        const int child0 = gridInterface->indexOfChild(table_->cellAt(0, 1));
+        const int child1 = gridInterface->indexOfChild(table_->cellAt(1, 1));
+        const int child2 = gridInterface->indexOfChild(table_->cellAt(2, 1));
+        ReportedEvents::Start();
+
+        grid->setFocus(Qt::TabFocusReason);
+        QCOMPARE(ReportedEvents::Of(grid), (QList<Reported>{{QAccessible::Focus, child0}}));
+
+        ReportedEvents::Clear();
+        QTest::keyClick(grid, Qt::Key_Down);
+        QCOMPARE(ReportedEvents::Of(grid), (QList<Reported>{{QAccessible::SelectionRemove, child0},
+                                                            {QAccessible::SelectionAdd, child1},
+                                                            {QAccessible::Focus, child1}}));
+        ReportedEvents::Clear();
+        QTest::keyClick(grid, Qt::Key_Down, Qt::ShiftModifier);
+        QCOMPARE(ReportedEvents::Of(grid), (QList<Reported>{{QAccessible::SelectionAdd, child2},
+                                                            {QAccessible::Focus, child2}}));
+        ReportedEvents::Clear();
+        QTest::keyClick(grid, Qt::Key_Up); // back to one cell: row 1 stays, row 2 goes
+        QCOMPARE(ReportedEvents::Of(grid), (QList<Reported>{{QAccessible::SelectionRemove, child2},
+                                                            {QAccessible::Focus, child1}}));
+        ReportedEvents::Clear();
+        QTest::keyClick(grid, Qt::Key_Home); // without Ctrl the cell stays: nothing to say
+        QTest::keyClick(grid, Qt::Key_Left);
+        QCOMPARE(ReportedEvents::Of(grid), QList<Reported>{});
+
+        for (TBitBtn* command : {form_->BitBtnListungAuflisten, form_->BitBtnAbbrechen}) {
+            ReportedEvents::Clear();
+            command->click();
+            QCOMPARE(ReportedEvents::ModelChanges(), QList<QList<int>>{});
+            QCoreApplication::processEvents(); // the report waits for the command to end
+            QCOMPARE(ReportedEvents::ModelChanges(), (QList<QList<int>>{{0, 255, 0, 1}}));
+        }
+        ReportedEvents::Stop();
+    }
+private:
+    std::unique_ptr<TForm1> form_;
+    QAccessibleTableInterface* table_ = nullptr;
+};
+
+KERBOLAN_WIDGET_TEST_MAIN(AccessibilityEventsTest)
+#include "AccessibilityEventsTest.moc"

@@ -1,0 +1,332 @@
+#!/usr/bin/env python3
+"""Reads the real Kerbolan through AT-SPI with pyatspi, as a screen reader reads it.
+
+Usage: screen_reader_session.py python3 read_with_atspi.py PATH/TO/kerbolan
+Runs inside a session with an accessibility bus. Exits non-zero if any check fails.
+Every call into the program must answer within a second: a query that hangs the program
+fails the run instead of hanging it.
+"""
+import os
+import signal
+import subprocess
+import sys
+import time
+
+import gi
+
+gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi  # noqa: E402
+import pyatspi  # noqa: E402
+
+ANSWER_WITHIN = 1.0  # seconds for one call
+WHOLE_RUN = 200      # seconds for everything
+
+TO_CODE = "Umwandlung: Zeichen in Code"
+TO_CHARACTER = "Umwandlung: Code in Zeichen"
+# (group, name, read-only) of each edit field, in the window's tab order.
+FIELDS = [(TO_CODE, "Zeichen", False), (TO_CODE, "Code", True),
+          (TO_CHARACTER, "Code", False), (TO_CHARACTER, "Zeichen", True)]
+BUTTONS = ["Umwandeln", "Umwandeln", "Auflisten", "Abbrechen", "Information", "Schließen"]
+BOUNDARIES = {
+    "char": pyatspi.TEXT_BOUNDARY_CHAR,
+    "word start": pyatspi.TEXT_BOUNDARY_WORD_START,
+    "word end": pyatspi.TEXT_BOUNDARY_WORD_END,
+    "sentence start": pyatspi.TEXT_BOUNDARY_SENTENCE_START,
+    "sentence end": pyatspi.TEXT_BOUNDARY_SENTENCE_END,
+    "line start": pyatspi.TEXT_BOUNDARY_LINE_START,
+    "line end": pyatspi.TEXT_BOUNDARY_LINE_END,
+}
+MEMO = "ASCII-Code: 256 Zeichen,\nvon 0 bis 255. Codes 0 \nbis 31: Steuerungszeichen;\nCode 32: Leerzeichen."
+# Rows of the listed table: code, then what its character cell reads.
+LISTED = [(0, "NUL"), (1, "SOH"), (9, "HT"), (10, "LF"), (13, "CR"), (27, "ESC"), (31, "US"),
+          (32, "Leerzeichen"), (48, "0"), (65, "A"), (97, "a"), (127, "DEL"), (128, "€"),
+          (129, "nicht belegt"), (138, "Š"), (141, "nicht belegt"), (143, "nicht belegt"),
+          (144, "nicht belegt"), (157, "nicht belegt"), (159, "Ÿ"), (160, "geschütztes Leerzeichen"),
+          (173, "bedingter Trennstrich"), (196, "Ä"), (228, "ä"), (255, "ÿ")]
+INVISIBLE = set(range(33)) | {127, 129, 141, 143, 144, 157, 160, 173}
+
+
+class Hang(Exception):
+    pass
+
+
+failures = []
+
+
+def check(condition, what):
+    if not condition:
+        failures.append(what)
+        print("FAIL:", what, flush=True)
+    return condition
+
+
+def ask(what, call, *args):
+    """One call into the program, which must answer within a second."""
+    started = time.monotonic()
+    try:
+        result = call(*args)
+    except Exception as error:  # noqa: BLE001 - every failure of the call is a finding
+        if time.monotonic() - started >= ANSWER_WITHIN * 0.9 or "Timeout" in str(error) or "NoReply" in str(error):
+            raise Hang(f"{what}: no answer within {ANSWER_WITHIN} s ({error})") from None
+        raise
+    if time.monotonic() - started > ANSWER_WITHIN:
+        raise Hang(f"{what}: answered only after {time.monotonic() - started:.1f} s")
+    return result
+
+
+def wait_for(what, probe, seconds=10):
+    deadline = time.monotonic() + seconds
+    while True:
+        value = probe()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise AssertionError(f"{what} within {seconds} s")
+        time.sleep(0.05)
+
+
+def children(obj):
+    return [obj.getChildAtIndex(i) for i in range(obj.childCount)]
+
+
+def descendants(obj):
+    for child in children(obj):
+        yield child
+        if child.getRoleName() != "table":
+            yield from descendants(child)
+
+
+def find_app(pid):
+    desktop = pyatspi.Registry.getDesktop(0)
+    for app in children(desktop):
+        if app is not None and app.get_process_id() == pid:
+            return app
+    return None
+
+
+class Window:
+    def __init__(self, app):
+        self.app = app
+        self.frame = wait_for("the main window shown", lambda: next(
+            (w for w in children(app) if w.getRoleName() == "frame"), None))
+        self.groups = {o.name: o for o in descendants(self.frame) if o.getRoleName() == "panel"}
+
+    def field(self, group, name):
+        return next(o for o in children(self.groups[group]) if o.getRoleName() == "text" and o.name == name)
+
+    def button(self, name, group=None):
+        where = children(self.groups[group]) if group else descendants(self.frame)
+        return next(o for o in where if o.getRoleName() == "push button" and o.name == name)
+
+    def table(self):
+        return next(o for o in descendants(self.frame) if o.getRoleName() == "table")
+
+    def press(self, button):
+        action = button.queryAction()
+        names = [action.getName(i) for i in range(action.nActions)]
+        ask("press " + button.name, action.doAction, names.index("Press") if "Press" in names else 0)
+
+    def type_into(self, field, text):
+        editable = field.queryEditableText()
+        ask("set the text of " + field.name, editable.setTextContents, text)
+
+
+def text_of(field):
+    text = field.queryText()
+    return ask("getText", text.getText, 0, -1)
+
+
+def check_boundaries(label, field):
+    """Every boundary kind at every offset answers, and with a piece inside the text."""
+    text = field.queryText()
+    length = ask(label + " characterCount", lambda: text.characterCount)
+    whole = ask(label + " getText", text.getText, 0, -1)
+    check(len(whole) == length, f"{label}: {length} characters but text {whole!r}")
+    for kind, boundary in BOUNDARIES.items():
+        for offset in range(-1, length + 2):
+            where = f"{label}: {kind} at offset {offset} of {whole!r}"
+            for query in ("getTextAtOffset", "getTextBeforeOffset", "getTextAfterOffset"):
+                piece, start, end = ask(where + " " + query, getattr(text, query), offset, boundary)
+                if 0 <= offset <= length:
+                    check(0 <= start <= end <= length and piece == whole[start:end],
+                          f"{where} {query}: {piece!r} ({start}-{end})")
+            if 0 <= offset < length:
+                piece, start, end = text.getTextAtOffset(offset, boundary)
+                check(start <= offset < end, f"{where}: the piece ({start}-{end}) misses the offset")
+
+
+def check_fields_and_names(window):
+    check(window.frame.name == "Kerbolan (V1.1)", f"main window named {window.frame.name!r}")
+    for group, name, read_only in FIELDS:
+        field = window.field(group, name)
+        states = field.getState()
+        check(field.getRoleName() == "text", f"{group}/{name}: role {field.getRoleName()}")
+        check(states.contains(pyatspi.STATE_READ_ONLY) == read_only, f"{group}/{name}: read-only {not read_only}")
+        check(states.contains(pyatspi.STATE_EDITABLE) != read_only, f"{group}/{name}: editable {read_only}")
+        check("Text" in field.get_interfaces(), f"{group}/{name}: no text interface")
+    names = [o.name for o in descendants(window.frame) if o.getRoleName() == "push button"]
+    check(sorted(names) == sorted(BUTTONS), f"buttons {names}")
+    for group in (TO_CODE, TO_CHARACTER, "Auflistung"):
+        check(group in window.groups, f"no group {group!r} among {list(window.groups)}")
+    table = window.table()
+    check(table.name == "Auflistung", f"the table is named {table.name!r}")
+    images = [o for o in descendants(window.frame) if o.getRoleName() == "image"]
+    check([o.name for o in images] == ["ASCII-Bild"], f"pictures {[o.name for o in images]}")
+    memo = [o for o in descendants(window.frame) if o.name == "Beschreibung"]
+    check(len(memo) == 1 and memo[0].description == MEMO, "the description memo's name and description")
+
+
+def check_conversions(window):
+    character = window.field(TO_CODE, "Zeichen")
+    code = window.field(TO_CODE, "Code")
+    for typed, expected in (("Ä", "196"), ("ä", "228"), ("A", "65")):
+        window.type_into(character, typed)
+        window.press(window.button("Umwandeln", TO_CODE))
+        wait_for(f"{expected} for {typed}", lambda: text_of(code) == expected)
+        text = code.queryText()
+        for offset in range(len(expected) + 1):
+            attributes, start, end = ask("getAttributeRun", text.getAttributeRun, offset, False)
+            check((start, end) == (0, len(expected)),
+                  f"{expected}: attribute run ({start}-{end}) at offset {offset}, not the whole text")
+            _, start, end = ask("getAttributes", text.getAttributes, offset)
+            check((start, end) == (0, len(expected)), f"{expected}: attributes ({start}-{end}) at {offset}")
+        check_boundaries(f"code of {typed}", code)
+        check_boundaries(f"character {typed}", character)
+
+    code_field = window.field(TO_CHARACTER, "Code")
+    result = window.field(TO_CHARACTER, "Zeichen")
+    for typed, spoken in (("32", "Leerzeichen"), ("160", "geschütztes Leerzeichen"), ("173", "bedingter Trennstrich"),
+                          ("9", "HT"), ("129", "nicht belegt"), ("65", "A")):
+        window.type_into(code_field, typed)
+        window.press(window.button("Umwandeln", TO_CHARACTER))
+        wait_for(f"{spoken!r} for code {typed}", lambda: text_of(result) == spoken)
+        check_boundaries(f"character of {typed}", result)
+    # Qt's bridge passes offsets on as UTF-16 units, so no text beyond the BMP here.
+    for text in ("Satz eins. Satz zwei!", "  ", "a, b;  c", "e\u0301 \u00e4"):
+        window.type_into(code_field, text)
+        wait_for(f"{text!r} in the code field", lambda: text_of(code_field) == text)
+        check_boundaries("typed code", code_field)
+
+
+def check_table(window):
+    table_object = window.table()
+    table = table_object.queryTable()
+    check(ask("nRows", lambda: table.nRows) == 256, f"{table.nRows} rows")
+    check(ask("nColumns", lambda: table.nColumns) == 2, f"{table.nColumns} columns")
+    headers = [ask("getColumnHeader", table.getColumnHeader, col) for col in (0, 1)]
+    check([h.name if h else None for h in headers] == ["Code", "Zeichen"], "column headers")
+    window.press(window.button("Auflisten"))
+    wait_for("the table listed", lambda: table.getAccessibleAt(255, 0).name == "255")
+    for code, character in LISTED:
+        cell = ask("getAccessibleAt", table.getAccessibleAt, code, 1)
+        check(cell.name == character, f"code {code} reads {cell.name!r}, not {character!r}")
+        check(cell.getRoleName() == "table cell", f"code {code}: role {cell.getRoleName()}")
+        index = ask("getIndexAt", table.getIndexAt, code, 1)
+        check(ask("getRowAtIndex", table.getRowAtIndex, index) == code, f"code {code}: row index")
+        check(ask("getColumnAtIndex", table.getColumnAtIndex, index) == 1, f"code {code}: column index")
+        row_header = ask("getRowHeader", table.getRowHeader, code)
+        check(row_header is not None and row_header.name == str(code), f"code {code}: row header")
+    named = set()
+    for code in range(256):
+        check(table.getAccessibleAt(code, 0).name == str(code), f"code cell of row {code}")
+        if len(table.getAccessibleAt(code, 1).name) != 1:
+            named.add(code)
+    check(named == INVISIBLE, f"codes read by name: {sorted(named ^ INVISIBLE)} differ")
+
+    # The selection: what the table counts agrees with the cells' states.
+    selected = [code for code in range(256)
+                if table.getAccessibleAt(code, 1).getState().contains(pyatspi.STATE_SELECTED)]
+    check(ask("nSelectedRows", lambda: table.nSelectedRows) == len(selected) == 1, "one cell selected at start")
+    check(list(ask("getSelectedRows", table.getSelectedRows)) == selected, "selected rows")
+    # Questions no cell answers must not hurt the program.
+    for index in (-1, 0, 1, 514):
+        for query in (table.getRowAtIndex, table.getColumnAtIndex):
+            try:
+                ask("odd index", query, index)
+            except Hang:
+                raise
+            except Exception:  # noqa: BLE001 - an error reply is a fine answer
+                pass
+    for row, col in ((-1, 0), (256, 0), (0, 2), (99999, -5)):
+        try:
+            ask("odd cell", table.getAccessibleAt, row, col)
+            ask("odd header", table.getRowHeader, row)
+            ask("odd header", table.getColumnHeader, col)
+        except Hang:
+            raise
+        except Exception:  # noqa: BLE001
+            pass
+    window.press(window.button("Abbrechen"))
+    wait_for("the table emptied", lambda: table.getAccessibleAt(65, 1).name == "")
+    check(table.getColumnHeader(1).name == "Zeichen", "the header stays after Abbrechen")
+
+
+def box_texts(app, title):
+    dialog = wait_for("a box", lambda: next(
+        (w for w in children(app) if w.getRoleName() in ("dialog", "alert")), None))
+    check(dialog.name == title, f"the box is titled {dialog.name!r}, not {title!r}")
+    labels = [o for o in descendants(dialog) if o.getRoleName() == "label"]
+    return dialog, [o.name for o in labels]
+
+
+def close_box(window, dialog):
+    window.press(next(o for o in descendants(dialog) if o.getRoleName() == "push button"))
+    wait_for("the box closed", lambda: all(w.getRoleName() not in ("dialog", "alert") for w in children(window.app)))
+
+
+def check_boxes(window):
+    window.press(window.button("Information"))
+    dialog, texts = box_texts(window.app, "Informationen")
+    info = next((t for t in texts if t.startswith("Kerbolan (V1.1)")), "")
+    for line in ("Kerbolan (V1.1)", "Programm zur Umwandlung eines ASCII-Zeichens in Code und umgekehrt",
+                 "sowie zur Auflistung der 256 ASCII-Zeichen.", "Kontakt: "):
+        check(line in info, f"the information box reads {texts}, without {line!r}")
+    close_box(window, dialog)
+
+    window.type_into(window.field(TO_CHARACTER, "Code"), "abc")
+    window.press(window.button("Umwandeln", TO_CHARACTER))
+    dialog, texts = box_texts(window.app, "kerbolan")  # the program file's name
+    check("'abc' ist kein gültiger Integerwert." in texts, f"the error box reads {texts}")
+    close_box(window, dialog)
+
+
+def main():
+    program = sys.argv[1]
+    Atspi.set_timeout(int(ANSWER_WITHIN * 1000), 15000)
+    env = dict(os.environ)
+    suppressions = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e", "lsan.supp")
+    env["LSAN_OPTIONS"] = ":".join(filter(None, [env.get("LSAN_OPTIONS"), "suppressions=" + suppressions]))
+    proc = subprocess.Popen([program], env=env)
+
+    def overrun(*_):
+        raise Hang(f"the whole run took more than {WHOLE_RUN} s")
+    signal.signal(signal.SIGALRM, overrun)
+    signal.alarm(WHOLE_RUN)
+    try:
+        app = wait_for("the program on the accessibility bus", lambda: find_app(proc.pid), 30)
+        window = Window(app)
+        check_fields_and_names(window)
+        for group, name, _ in FIELDS:
+            check_boundaries(f"empty {group}/{name}", window.field(group, name))
+        check_conversions(window)
+        check_table(window)
+        check_boxes(window)
+        check(proc.poll() is None, "the program ended on its own")
+    except Hang as hang:
+        failures.append(str(hang))
+        print("FAIL:", hang, flush=True)
+    except AssertionError as missing:
+        failures.append(f"nothing: {missing}")
+        print("FAIL: nothing:", missing, flush=True)
+    finally:
+        signal.alarm(0)
+        if proc.poll() is None:
+            # A program that hangs ignores SIGTERM; it has nothing to save.
+            proc.kill()
+        proc.wait()
+    print(f"{len(failures)} failures" if failures else "all checks passed")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
