@@ -2,6 +2,7 @@
 // centred on the screen, that changes nothing in the main window. Run on a wide and on a
 // narrow screen.
 
+#include "MessageBox.h"
 #include "WidgetTestSupport.h"
 
 #include <QLabel>
@@ -119,6 +120,35 @@ private slots:
                             [&](QMessageBox& shown) { closed = shown.close(); });
         QVERIFY(closed);
         QVERIFY(form_->isVisible());
+    }
+
+    // The message dialog hands back the result of the button that closed it; the close
+    // box gives Cancel.
+    void messageDialogReturnsHowItWasClosed_data()
+    {
+        QTest::addColumn<bool>("byCloseBox");
+        QTest::addColumn<int>("result");
+        QTest::newRow("OK") << false << int(TModalResult::OK);
+        QTest::newRow("close box") << true << int(TModalResult::Cancel);
+    }
+
+    void messageDialogReturnsHowItWasClosed()
+    {
+        QFETCH(bool, byCloseBox);
+        QFETCH(int, result);
+        TModalResult returned = byCloseBox ? TModalResult::OK : TModalResult::Cancel;
+        const CapturedBox box = CaptureMessageBoxes(
+            [&] { returned = MessageDlg("Zeile 1\rZeile 2", TMsgDlgType::Information, {TMsgDlgButton::OK}); },
+            byCloseBox ? Qt::Key_unknown : Qt::Key_Return, [&](QMessageBox& shown) {
+                if (byCloseBox)
+                    shown.close();
+            });
+        QCOMPARE(box.count, 1);
+        QCOMPARE(box.title, QStringLiteral("Informationen"));
+        QCOMPARE(box.icon, QMessageBox::Information);
+        QCOMPARE(box.buttons, QStringList{"OK"});
+        QCOMPARE(box.text, QStringLiteral("Zeile 1\nZeile 2"));
+        QCOMPARE(int(returned), result);
     }
 
     void mainWindowTakesNoInputMeanwhile()
