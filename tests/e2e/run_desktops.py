@@ -251,6 +251,22 @@ def check_looks(desktop, program_path, label, args=(), env=None, plain=None):
         program.end()
 
 
+def check_dejavu_for_arial(desktop, program_path):
+    """Where DejaVu Sans answers for Arial (13 px high at 11 px against 12), the window grows
+    by 13/12: a client area of 475 x 640."""
+    fonts = os.path.join(HERE, "..", "widgets", "fonts", "dejavu-answers-for-arial.conf")
+    program = ProgramStarted(desktop, program_path, env={"FONTCONFIG_FILE": os.path.abspath(fonts)})
+    try:
+        program.activate()
+        window_image(desktop, program.window, "look-dejavu-main.png")
+        info = desktop.run(["xwininfo", "-id", program.window])
+        size = tuple(int(v) for v in re.findall(r"^\s*(?:Width|Height):\s+(\d+)", info, re.M))
+        expect(size, (475, 640), "client size")
+        desktop.expect_centred(program.window, "main window")
+    finally:
+        program.end()
+
+
 def check_other_starts(workdir, program_path, report):
     desktop = PlacementDesktop(workdir, (1280, 1024), os.path.join(HERE, "openbox", "focus-new-yes.xml"))
     try:
@@ -259,6 +275,7 @@ def check_other_starts(workdir, program_path, report):
                lambda: check_title(desktop, workdir, program_path, b"\xc4BC", "?bc"))
         report("file name .hidden gives an empty title",
                lambda: check_title(desktop, workdir, program_path, b".hidden", ""))
+        report("DejaVu Sans for Arial grows the window", lambda: check_dejavu_for_arial(desktop, program_path))
         plain = {}
         report("plain start", lambda: plain.update(check_looks(desktop, program_path, "plain")))
         report("Qt options on the command line change nothing",
