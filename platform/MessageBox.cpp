@@ -147,15 +147,17 @@ void TMessageBox::LayOut()
     const QRect screen = PrimaryScreen();
     const int lineWidth = std::max(1, screen.width() / 2);
 
-    // What the box needs around its text: icon, margins, gaps, the button, and a frame
-    // of a usual window manager's size; the rest of the screen's height is the text's.
+    // What the box needs around its text: icon, margins, gaps, the button, and the frame
+    // the window manager gives (before any window was framed, a usual frame's height);
+    // the rest of the screen's height is the text's.
     setText(QStringLiteral("x"));
     if (label != nullptr)
         label->setFixedSize(1, metrics.lineSpacing());
     layout()->activate();
     const QSize around = layout()->totalMinimumSize() - QSize(1, metrics.lineSpacing());
-    constexpr int kFrame = 40;
-    const int textHeight = std::max(metrics.lineSpacing(), screen.height() - around.height() - kFrame);
+    const QMargins known = LastKnownFrame();
+    const int frame = known.isNull() ? 40 : known.top() + known.bottom();
+    const int textHeight = std::max(metrics.lineSpacing(), screen.height() - around.height() - frame);
 
     // The whole text where it fits; otherwise as much of its start and its end as fits.
     // No more characters can fit than the area has pixels across times lines.

@@ -56,6 +56,11 @@ private:
 
 } // namespace
 
+QMargins LastKnownFrame()
+{
+    return LastFrame();
+}
+
 void CentreWhenFirstShown(QWidget& window)
 {
     // Before the first show Qt places the frame's top-left corner where it is moved to.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QMargins>
+
 class QWidget;
 
 // Centres a top-level window on the primary screen by its outer size, frame and title bar
@@ -9,3 +11,7 @@ class QWidget;
 // placed by its own frame if that differs. It is never moved again after that, so a window
 // the user has moved stays where it was put.
 void CentreWhenFirstShown(QWidget& window);
+
+// The frame, title bar included, that the window manager gave the last of the tool's
+// windows that was shown framed; empty before the first.
+QMargins LastKnownFrame();

@@ -15,6 +15,7 @@ is not UTF-8, a name that is all extension), a start with Qt's own command-line 
 
 Screenshots land in the current directory. Exits non-zero if any check fails.
 """
+import glob
 import os
 import re
 import shutil
@@ -267,6 +268,9 @@ def check_dejavu_for_arial(desktop, program_path):
         program.end()
 
 
+GTK_THEME_PLUGIN = "/usr/lib/*/qt6/plugins/platformthemes/libqgtk3.so"
+
+
 def check_other_starts(workdir, program_path, report):
     desktop = PlacementDesktop(workdir, (1280, 1024), os.path.join(HERE, "openbox", "focus-new-yes.xml"))
     try:
@@ -280,9 +284,11 @@ def check_other_starts(workdir, program_path, report):
         report("plain start", lambda: plain.update(check_looks(desktop, program_path, "plain")))
         report("Qt options on the command line change nothing",
                lambda: check_looks(desktop, program_path, "qt-options", QT_OPTIONS, plain=plain))
-        report("a GTK platform theme leaves the classic look",
-               lambda: check_looks(desktop, program_path, "gtk3", env={"QT_QPA_PLATFORMTHEME": "gtk3"},
-                                   plain=plain))
+        def gtk_theme():
+            if not glob.glob(GTK_THEME_PLUGIN):
+                raise CheckFailed(f"{GTK_THEME_PLUGIN} is missing (install qt6-gtk-platformtheme)")
+            check_looks(desktop, program_path, "gtk3", env={"QT_QPA_PLATFORMTHEME": "gtk3"}, plain=plain)
+        report("a GTK platform theme leaves the classic look", gtk_theme)
     finally:
         desktop.stop()
 
