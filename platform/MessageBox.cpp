@@ -284,8 +284,10 @@ TModalResult MessageDlg(const ByteText& text, TMsgDlgType type, std::initializer
     lines.replace(QChar(u'\r'), QChar(u'\n'));
     TMessageBox dialog(kind->icon, QString::fromUtf8(kind->caption), lines, QApplication::activeWindow());
     // The box brings OK; the buttons asked for replace it, in their order.
-    for (QAbstractButton* button : dialog.buttons())
-        dialog.removeButton(button);
+    for (QAbstractButton* button : dialog.buttons()) {
+        dialog.removeButton(button); // which hands it back, unowned
+        delete button;
+    }
     std::vector<std::pair<QAbstractButton*, TModalResult>> results;
     for (const TMsgDlgButton wanted : buttons) {
         const auto entry = std::find_if(std::begin(kButtons), std::end(kButtons),
