@@ -38,6 +38,7 @@ TStringGrid::TStringGrid(QWidget* parent, const TControlProps& props, const TSca
     QFont font = this->font();
     font.setStyleStrategy(QFont::NoFontMerging);
     rawFont_ = QRawFont::fromFont(font);
+    glyphs_ = AnsiGlyphsOf(rawFont_);
     UpdateScrollRange();
 }
 
@@ -178,8 +179,10 @@ void TStringGrid::DrawText(QPainter& painter, const ByteText& text, const QRect&
     if (text.empty() || !rawFont_.isValid())
         return;
     // Glyph by glyph index, so that no byte ends, breaks or expands the text.
-    const QString characters = AnsiToQString(text);
-    const QList<quint32> glyphs = rawFont_.glyphIndexesForString(characters);
+    QList<quint32> glyphs;
+    glyphs.reserve(static_cast<qsizetype>(text.size()));
+    for (const char byte : text)
+        glyphs.append(glyphs_[static_cast<unsigned char>(byte)]);
     const QList<QPointF> advances = rawFont_.advancesForGlyphIndexes(glyphs);
     QList<QPointF> positions;
     positions.reserve(glyphs.size());

@@ -158,7 +158,8 @@ private slots:
             QCOMPARE(field->height(), 24);
             QVERIFY(field->text().isEmpty());
         }
-        QCOMPARE(form_->EdtZinCZeichen->maxLength(), 1);
+        QCOMPARE(form_->EdtZinCZeichen->MaxLength(), 1);
+        QCOMPARE(form_->EdtCinZCode->MaxLength(), 0);
         QVERIFY(form_->EdtCinZCode->maxLength() > 1'000'000);
         QVERIFY(form_->EdtZinCCode->isReadOnly());
         QVERIFY(form_->EdtCinZZeichen->isReadOnly());
