@@ -2,5 +2,6 @@
 
 class TApplication;
 
-// Gives the application object its title from the program file and its error-box rule.
+// Gives the application object its title from the program file, its error-box rule and
+// the id of its desktop entry.
 void ConfigureApplication(TApplication& application);
