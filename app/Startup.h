@@ -5,5 +5,6 @@
 class TApplication;
 
 // The application object as the tool runs with it: its title from the program file, its
-// icon and its error-box rule. The program, its tests and its benchmark all start with this.
+// icon, its error-box rule and the id of its desktop entry. The program, its tests and its
+// benchmark all start with this.
 std::unique_ptr<TApplication> MakeApplication(int& argc, char** argv);
