@@ -40,7 +40,11 @@ protected:
         } else if (watched == window_.windowHandle() && event->type() == QEvent::Expose
                    && window_.windowHandle()->isExposed()) {
             window_.windowHandle()->removeEventFilter(this);
-            LastFrame() = window_.windowHandle()->frameMargins();
+            // A window can be exposed before its frame is reported; an empty frame then says
+            // nothing, and the last one known stays the better guess for the next window.
+            const QMargins frame = window_.windowHandle()->frameMargins();
+            if (!frame.isNull())
+                LastFrame() = frame;
             const QRect outer = window_.frameGeometry();
             const QPoint wanted = CentredOnPrimaryScreen(outer.size());
             if (outer.topLeft() != wanted)

@@ -31,6 +31,8 @@ CapturedBox CaptureMessageBoxes(const std::function<void()>& action, Qt::Key clo
         captured.text = box->text().remove(QChar(0x2028));
         captured.format = box->textFormat();
         captured.icon = box->icon();
+        // Where the user sees it: once it is on the screen, placed by its frame.
+        (void)QTest::qWaitForWindowExposed(box);
         captured.geometry = box->frameGeometry();
         captured.buttons.clear();
         for (QAbstractButton* button : box->buttons())
