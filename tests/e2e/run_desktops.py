@@ -13,7 +13,9 @@ Then, on one desktop: the application title of program files named otherwise (a 
 is not UTF-8, a name that is all extension), a start with Qt's own command-line options
 (they must change nothing), and a GTK platform theme (the boxes keep their classic look).
 
-Screenshots land in the current directory. Exits non-zero if any check fails.
+Each desktop is a display of its own (tools/with-virtual-display), on which this runner
+runs itself again. Screenshots land in the current directory. Exits non-zero if any check
+fails.
 """
 import glob
 import os
@@ -36,35 +38,11 @@ TO_CINZ_CODE = 3
 
 
 class PlacementDesktop(run_e2e.Desktop):
-    """An Xvfb display of the given size with openbox started on the given configuration."""
+    """The virtual display of the given size this runner stands on, openbox its window manager."""
 
-    def __init__(self, workdir, size, openbox_config):
+    def __init__(self, workdir, size):
         super().__init__(workdir)
         self.size = size
-        self.openbox_config = openbox_config
-
-    def start(self):
-        read_end, write_end = os.pipe()
-        width, height = self.size
-        self.spawn(["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{width}x{height}x24",
-                    "-dpi", "96", "-nolisten", "tcp", "-noreset"],
-                   pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_end)
-        number = b""
-        with os.fdopen(read_end, "rb", buffering=0) as reader:
-            deadline = time.monotonic() + 10
-            while not number.endswith(b"\n"):
-                if time.monotonic() > deadline:
-                    raise CheckFailed("Xvfb did not report a display within 10 s")
-                chunk = reader.read(16)
-                if not chunk:
-                    raise CheckFailed("Xvfb exited before reporting a display")
-                number += chunk
-        self.env["DISPLAY"] = ":" + number.decode().strip()
-        self.spawn(["openbox", "--sm-disable", "--config-file", self.openbox_config],
-                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        wait_for(lambda: "window id" in self.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"]),
-                 10, "openbox did not start")
 
     def outer(self, window):
         """The window's outer rectangle (x, y, width, height), frame and title bar included."""
@@ -271,10 +249,9 @@ def check_dejavu_for_arial(desktop, program_path):
 GTK_THEME_PLUGIN = "/usr/lib/*/qt6/plugins/platformthemes/libqgtk3.so"
 
 
-def check_other_starts(workdir, program_path, report):
-    desktop = PlacementDesktop(workdir, (1280, 1024), os.path.join(HERE, "openbox", "focus-new-yes.xml"))
+def check_other_starts(desktop, program_path, report):
+    workdir = desktop.workdir
     try:
-        desktop.start()
         report("file name 0xC4 BC gives the title ?bc",
                lambda: check_title(desktop, workdir, program_path, b"\xc4BC", "?bc"))
         report("file name .hidden gives an empty title",
@@ -293,11 +270,9 @@ def check_other_starts(workdir, program_path, report):
         desktop.stop()
 
 
-def check_one_desktop(workdir, program_path, size, manager, config, report):
-    label = f"{size[0]}x{size[1]}-{manager.replace(' ', '-')}"
-    desktop = PlacementDesktop(workdir, size, os.path.join(HERE, "openbox", config))
+def check_one_desktop(desktop, program_path, manager, report):
+    label = f"{desktop.size[0]}x{desktop.size[1]}-{manager.replace(' ', '-')}"
     try:
-        desktop.start()
         program = Program(desktop, program_path)
         try:
             report(f"{label}: main window centred at its first show",
@@ -323,14 +298,18 @@ def check_one_desktop(workdir, program_path, size, manager, config, report):
         desktop.stop()
 
 
-def main():
-    if len(sys.argv) != 2 or not os.access(sys.argv[1], os.X_OK):
-        sys.exit("usage: run_desktops.py PATH/TO/kerbolan")
-    missing = [tool for tool in run_e2e.TOOLS if shutil.which(tool) is None]
-    if missing:
-        sys.exit("desktops: missing tools: " + ", ".join(missing))
+# What runs on each desktop: the screen size, openbox's configuration and the checks.
+OTHER_STARTS = "other starts"
+DESKTOPS = [(size, manager, config) for size in SCREENS for manager, config in WINDOW_MANAGERS] \
+    + [((1280, 1024), OTHER_STARTS, "focus-new-yes.xml")]
+
+
+def on_display(index, program_path):
+    """The checks of one desktop, run on its display; prints a line for each."""
+    size, manager, _ = DESKTOPS[index]
     signal.signal(signal.SIGALRM, run_e2e.overrun)
-    signal.alarm(180)
+    signal.alarm(120)
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit("desktops: terminated"))
     failures = []
 
     def report(name, check):
@@ -342,30 +321,45 @@ def main():
             failures.append(name)
             print(f"FAIL {name}: {error}", flush=True)
 
-    try:
-        for size in SCREENS:
-            for manager, config in WINDOW_MANAGERS:
-                with tempfile.TemporaryDirectory(prefix="kerbolan-desktops-") as workdir:
-                    path = os.path.join(workdir, "kerbolan")
-                    shutil.copy2(sys.argv[1], path)
-                    try:
-                        check_one_desktop(workdir, path, size, manager, config, report)
-                    except CheckFailed as error:
-                        failures.append(f"{size} {manager}")
-                        print(f"FAIL desktop {size} {manager}: {error}", flush=True)
-        with tempfile.TemporaryDirectory(prefix="kerbolan-desktops-") as workdir:
-            path = os.path.join(workdir, "kerbolan")
-            shutil.copy2(sys.argv[1], path)
-            try:
-                check_other_starts(workdir, path, report)
-            except CheckFailed as error:
-                failures.append("other starts")
-                print(f"FAIL desktop for other starts: {error}", flush=True)
-    except Overrun as error:
-        failures.append("overrun")
-        print(f"FAIL {error}", flush=True)
-    finally:
-        signal.alarm(0)
+    with tempfile.TemporaryDirectory(prefix="kerbolan-desktops-") as workdir:
+        path = os.path.join(workdir, "kerbolan")
+        shutil.copy2(program_path, path)
+        desktop = PlacementDesktop(workdir, size)
+        try:
+            if manager == OTHER_STARTS:
+                check_other_starts(desktop, path, report)
+            else:
+                check_one_desktop(desktop, path, manager, report)
+        except (CheckFailed, Overrun) as error:
+            failures.append("desktop")
+            print(f"FAIL desktop {size} {manager}: {error}", flush=True)
+        finally:
+            signal.alarm(0)
+    return 1 if failures else 0
+
+
+def main():
+    if sys.argv[1:2] == [run_e2e.ON_DISPLAY] and len(sys.argv) == 4:
+        return on_display(int(sys.argv[2]), sys.argv[3])
+    if len(sys.argv) != 2 or not os.access(sys.argv[1], os.X_OK):
+        sys.exit("usage: run_desktops.py PATH/TO/kerbolan")
+    missing = [tool for tool in run_e2e.TOOLS if shutil.which(tool) is None]
+    if missing:
+        sys.exit("desktops: missing tools: " + ", ".join(missing))
+    failures = []
+    deadline = time.monotonic() + 200
+    for index, (size, manager, config) in enumerate(DESKTOPS):
+        command = run_e2e.on_virtual_display(
+            ["--screen", f"{size[0]}x{size[1]}", "--dpi", "96", "--openbox-rc", os.path.join(HERE, "openbox", config)],
+            sys.executable, os.path.abspath(__file__), run_e2e.ON_DISPLAY, str(index), sys.argv[1])
+        try:
+            code = subprocess.run(command, timeout=max(1, deadline - time.monotonic())).returncode
+        except subprocess.TimeoutExpired:
+            failures.append("overrun")
+            print(f"FAIL overran 200 s on the desktop {size} {manager}", flush=True)
+            break
+        if code != 0:
+            failures.append(f"{size} {manager}")
     if failures:
         print("desktops: failed: " + "; ".join(failures))
         return 1

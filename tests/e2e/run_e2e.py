@@ -24,6 +24,13 @@ TOOLS = ["Xvfb", "setxkbmap", "openbox", "xdotool", "xclip", "xprop", "xwininfo"
          "identify"]
 SENTINEL = "kerbolan-e2e-nothing-copied"
 ON_DISPLAY = "--on-display"
+VIRTUAL_DISPLAY = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools",
+                               "with-virtual-display")
+
+
+def on_virtual_display(options, *command):
+    """The command line that runs command on a display of its own, in a fresh session."""
+    return [VIRTUAL_DISPLAY, *options, "--", *command]
 
 # Tab stops in order; the indices below walk the form by them.
 TAB_STOPS = 11
@@ -43,6 +50,15 @@ def die_with_parent():
     ctypes.CDLL(None, use_errno=True).prctl(1, signal.SIGKILL)  # PR_SET_PDEATHSIG
 
 
+def with_leak_suppressions(env, *options):
+    """The environment with the system libraries' own leaks suppressed: in a sanitizer build an
+    exit code spoiled by one of them is no finding here."""
+    suppressions = os.path.join(os.path.dirname(os.path.abspath(__file__)), "lsan.supp")
+    env["LSAN_OPTIONS"] = ":".join(filter(None, [os.environ.get("LSAN_OPTIONS"), "suppressions=" + suppressions,
+                                                 *options]))
+    return env
+
+
 class Desktop:
     """The programs started on the virtual display."""
 
@@ -50,11 +66,7 @@ class Desktop:
         self.workdir = workdir
         self.processes = []
         # The display, its window manager and a fresh session come from tools/with-virtual-display.
-        self.env = dict(os.environ)
-        # Sanitizer builds: an exit code spoiled by a system library's leak is no finding here.
-        suppressions = os.path.join(os.path.dirname(os.path.abspath(__file__)), "lsan.supp")
-        self.env["LSAN_OPTIONS"] = ":".join(filter(None, [os.environ.get("LSAN_OPTIONS"),
-                                                          "suppressions=" + suppressions]))
+        self.env = with_leak_suppressions(dict(os.environ))
 
     def spawn(self, args, **kwargs):
         proc = subprocess.Popen(args, env=self.env, preexec_fn=die_with_parent, **kwargs)
@@ -448,10 +460,9 @@ def main():
         # This runner again, on a display of its own with openbox and a fresh session. With ä
         # on a key of its own, xdotool need not remap a spare keycode for it, which races with
         # the program reading the keymap.
-        tool = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools",
-                            "with-virtual-display")
-        os.execv(tool, [tool, "--screen", f"{SCREEN_W}x{SCREEN_H}", "--dpi", "96", "--layout", "de", "--",
-                        sys.executable, os.path.abspath(__file__), ON_DISPLAY, args[0]])
+        command = on_virtual_display(["--screen", f"{SCREEN_W}x{SCREEN_H}", "--dpi", "96", "--layout", "de"],
+                                     sys.executable, os.path.abspath(__file__), ON_DISPLAY, args[0])
+        os.execv(command[0], command)
     signal.signal(signal.SIGALRM, overrun)
     signal.alarm(150)
     signal.signal(signal.SIGTERM, lambda *_: sys.exit("e2e: terminated"))

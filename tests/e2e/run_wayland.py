@@ -4,18 +4,19 @@ virtual X server, the tool on Qt's Wayland platform, keys typed into Weston's wi
 that they reach the tool as Wayland key events.
 
 Usage: run_wayland.py PATH/TO/kerbolan
+It runs itself again on a virtual X server of its own (tools/with-virtual-display).
 Exits non-zero if any check fails.
 """
-import ctypes
 import os
 import re
-import select
 import shutil
 import signal
 import subprocess
 import sys
 import tempfile
 import time
+
+from run_e2e import ON_DISPLAY, CheckFailed, die_with_parent, on_virtual_display, wait_for, with_leak_suppressions
 
 APP_ID = "example.kerbolan.Kerbolan"
 CAPTION = "Kerbolan (V1.1)"
@@ -32,45 +33,20 @@ FIELDS = {
 TOOLS = ["Xvfb", "weston", "xdotool", "xwininfo", "convert", "compare"]
 
 
-class CheckFailed(Exception):
-    pass
-
-
-def die_with_parent():
-    ctypes.CDLL(None, use_errno=True).prctl(1, signal.SIGKILL)  # PR_SET_PDEATHSIG
-
-
-def wait_for(condition, timeout, message):
-    deadline = time.monotonic() + timeout
-    while True:
-        value = condition()
-        if value:
-            return value
-        if time.monotonic() > deadline:
-            raise CheckFailed(message)
-        time.sleep(0.05)
-
-
 class Session:
-    """Xvfb, Weston's kiosk shell in it, and the programs started on them."""
+    """Weston's kiosk shell on the virtual X server, and the programs started on them."""
 
     def __init__(self, workdir):
         self.workdir = workdir
         self.processes = []
-        runtime = os.path.join(workdir, "runtime")
-        os.mkdir(runtime, 0o700)
-        self.env = {k: v for k, v in os.environ.items()
-                    if not k.startswith("QT_") and k not in ("WAYLAND_DISPLAY", "DISPLAY", "SESSION_MANAGER")}
-        self.env.update(XDG_RUNTIME_DIR=runtime, XDG_CONFIG_HOME=os.path.join(workdir, "config"))
-        suppressions = os.path.join(os.path.dirname(os.path.abspath(__file__)), "lsan.supp")
-        self.env["LSAN_OPTIONS"] = ":".join(filter(None, [os.environ.get("LSAN_OPTIONS"),
-                                                          "suppressions=" + suppressions]))
-        # In a sanitizer build the leak check ends the tool with exit code 1 for blocks that
-        # libwayland-client and a driver module unloaded at exit keep; none of them is the
-        # tool's. The tool's own leaks are checked on X11 and offscreen.
-        self.env["ASAN_OPTIONS"] = ":".join(filter(None, [os.environ.get("ASAN_OPTIONS"), "detect_leaks=0"]))
+        # The X server and a fresh session come from tools/with-virtual-display; the tool
+        # itself sees only Weston, and the full unwinder lets the leak suppressions see the
+        # Qt frames above Mesa's.
+        self.x_env = dict(os.environ)
+        self.env = with_leak_suppressions({k: v for k, v in os.environ.items()
+                                           if not k.startswith("QT_") and k != "DISPLAY"},
+                                          "fast_unwind_on_malloc=0")
         self.socket = f"kerbolan-wayland-{os.getpid()}"
-        self.x_env = None
         self.weston_window = None
 
     def spawn(self, args, env, **kwargs):
@@ -79,22 +55,6 @@ class Session:
         return proc
 
     def start(self):
-        read_end, write_end = os.pipe()
-        self.spawn(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24", "-dpi", "96",
-                    "-nolisten", "tcp", "-noreset"], self.env,
-                   pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_end)
-        number = b""
-        deadline = time.monotonic() + 10
-        while not number.endswith(b"\n"):
-            if not select.select([read_end], [], [], max(0, deadline - time.monotonic()))[0]:
-                raise CheckFailed("Xvfb did not report a display within 10 s")
-            chunk = os.read(read_end, 16)
-            if not chunk:
-                raise CheckFailed("Xvfb exited before reporting a display")
-            number += chunk
-        os.close(read_end)
-        self.x_env = dict(self.env, DISPLAY=":" + number.decode().strip())
         # The kiosk shell shows one window, centred, and gives it the keyboard.
         log = open(os.path.join(self.workdir, "weston.log"), "w")
         self.spawn(["weston", "--backend=x11-backend.so", f"--width={OUTPUT_W}", f"--height={OUTPUT_H}",
@@ -281,12 +241,20 @@ def check_conversions_and_keys(session, path):
 
 
 def main():
-    if len(sys.argv) != 2 or not os.access(sys.argv[1], os.X_OK):
+    on_display = sys.argv[1:2] == [ON_DISPLAY]
+    args = sys.argv[2:] if on_display else sys.argv[1:]
+    if len(args) != 1 or not os.access(args[0], os.X_OK):
         sys.exit("usage: run_wayland.py PATH/TO/kerbolan")
     missing = [tool for tool in TOOLS if shutil.which(tool) is None]
     if missing:
         sys.exit("wayland: missing tools: " + ", ".join(missing) + " (install weston xvfb xdotool x11-utils "
                  "imagemagick qt6-wayland, see packages.txt)")
+    if not on_display:
+        # This runner again, on an X server of its own in a fresh session; Weston is its only client
+        # with windows, so no window manager.
+        command = on_virtual_display(["--screen", "1024x768", "--dpi", "96", "--no-window-manager"],
+                                     sys.executable, os.path.abspath(__file__), ON_DISPLAY, args[0])
+        os.execv(command[0], command)
     signal.signal(signal.SIGALRM, lambda *_: sys.exit("wayland: overran 100 s"))
     signal.alarm(100)
     signal.signal(signal.SIGTERM, lambda *_: sys.exit("wayland: terminated"))
@@ -300,7 +268,7 @@ def main():
                                 ("conversions, Alt+I and Alt+S by Wayland keys", check_conversions_and_keys)]:
                 started = time.monotonic()
                 try:
-                    check(session, sys.argv[1])
+                    check(session, args[0])
                     print(f"PASS {name} ({time.monotonic() - started:.1f} s)", flush=True)
                 except Exception as error:  # one broken check must not stop the others
                     failures.append(name)

@@ -67,24 +67,30 @@ private slots:
     }
 
     // Held against the figures of the layout itself, not against the table the window was
-    // built from.
+    // built from; one row a control.
+    void everyControlWhereTheLayoutPutsIt_data()
+    {
+        QTest::addColumn<int>("index");
+        for (std::size_t index = 0; index < kMainWindowControls.size(); ++index)
+            QTest::newRow(kMainWindowControls[index].name.data()) << static_cast<int>(index);
+    }
+
     void everyControlWhereTheLayoutPutsIt()
     {
-        for (const ControlFigures& figures : kMainWindowControls) {
-            const QString name = QString::fromLatin1(figures.name);
-            auto* control = form_->findChild<QWidget*>(name);
-            QVERIFY2(control != nullptr, qPrintable(name));
-            QVERIFY2(IsOfClass(control, figures.className), qPrintable(name));
-            QCOMPARE(control->parentWidget()->objectName(), QString::fromLatin1(figures.parent));
+        QFETCH(int, index);
+        const ControlFigures& figures = kMainWindowControls[static_cast<std::size_t>(index)];
+        auto* control = form_->findChild<QWidget*>(QString::fromLatin1(figures.name));
+        QVERIFY(control != nullptr);
+        QVERIFY(IsOfClass(control, figures.className));
+        QCOMPARE(control->parentWidget()->objectName(), QString::fromLatin1(figures.parent));
 
-            QCOMPARE(control->pos(), QPoint(figures.left, figures.top));
-            if (qobject_cast<QLabel*>(control) != nullptr) {
-                // A label is as large as its caption in the font really used.
-                QVERIFY2(std::abs(control->width() - figures.width) <= 2, qPrintable(name));
-                QVERIFY2(std::abs(control->height() - figures.height) <= 2, qPrintable(name));
-            } else {
-                QCOMPARE(control->size(), QSize(figures.width, figures.height));
-            }
+        QCOMPARE(control->pos(), QPoint(figures.left, figures.top));
+        if (qobject_cast<QLabel*>(control) != nullptr) {
+            // A label is as large as its caption in the font really used.
+            QVERIFY2(std::abs(control->width() - figures.width) <= 2, qPrintable(QString::number(control->width())));
+            QVERIFY2(std::abs(control->height() - figures.height) <= 2, qPrintable(QString::number(control->height())));
+        } else {
+            QCOMPARE(control->size(), QSize(figures.width, figures.height));
         }
     }
 
