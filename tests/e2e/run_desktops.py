@@ -6,8 +6,9 @@ Usage: run_desktops.py PATH/TO/kerbolan
 Placement, on three screen sizes and under openbox with and without the focus given to new
 windows: each window, frame and title bar included, must stand at Left = (screen width -
 outer width) / 2, Top likewise, never below 0: the main window at its first show, the
-information dialog and the error box whenever they open. A main window the user has moved
-stays where it was put, also when it is clicked.
+information dialog and the error box whenever they open (each is opened several times). A
+main window the user has moved stays where it was put, also when it is clicked, minimised
+and restored. An error box with a long text fits the screen, frame included.
 
 Then, on one desktop: the application title of program files named otherwise (a name that
 is not UTF-8, a name that is all extension), a start with Qt's own command-line options
@@ -33,8 +34,9 @@ from run_e2e import CheckFailed, Overrun, Program, expect, wait_for
 HERE = os.path.dirname(os.path.abspath(__file__))
 SCREENS = [(1280, 1024), (800, 600), (640, 480)]
 WINDOW_MANAGERS = [("focusNew yes", "focus-new-yes.xml"), ("focusNew no", "focus-new-no.xml")]
-# Tab stops from the first one, the character field, to the code field on the right.
-TO_CINZ_CODE = 3
+# The middle of the code field on the right, in the main window's client area: the group
+# at 222, 86, the field at 73, 28 in it, 88 x 24.
+CINZ_CODE_MIDDLE = (222 + 73 + 44, 86 + 28 + 12)
 
 
 class PlacementDesktop(run_e2e.Desktop):
@@ -109,6 +111,10 @@ def check_moved_window_stays(desktop, program):
     desktop.xdo("mousemove", "--window", program.window, "100", "500", "click", "1")
     time.sleep(0.3)
     expect(desktop.settled_outer(program.window, "the clicked main window"), dragged, "after the second click")
+    # Minimised and restored: a later show keeps the place.
+    desktop.xdo("windowminimize", "--sync", program.window)
+    program.activate()
+    expect(desktop.settled_outer(program.window, "the restored main window"), dragged, "after minimise and restore")
 
 
 def check_box(desktop, program, open_keys, title, label, shot):
@@ -117,12 +123,69 @@ def check_box(desktop, program, open_keys, title, label, shot):
     box = desktop.find_window(program.proc.pid, "^" + re.escape(title) + "$")
     try:
         outer = desktop.expect_centred(box, label)
-        desktop.shot(shot)
+        if shot:
+            desktop.shot(shot)
         return outer
     finally:
         program.keys("Return")
         wait_for(lambda: not desktop.visible_windows(program.proc.pid, "^" + re.escape(title) + "$"),
                  5, f"Return did not close the {label}")
+
+
+REOPENS = 3
+
+
+def check_box_reopened(desktop, program, prepare, open_keys, title, label, shot):
+    """The box opened several times: each time a new box, centred, of the same outer size."""
+    sizes = []
+    for opening in range(REOPENS):
+        prepare()
+        outer = check_box(desktop, program, open_keys, title, f"{label} (opening {opening + 1})",
+                          shot if opening == 0 else None)
+        sizes.append(outer[2:])
+    expect(sizes, [sizes[0]] * REOPENS, f"outer sizes of the {label} at each opening")
+
+
+# Long messages for the error box: words broken by blanks, and one run without any.
+LONG_TEXTS = [("words", ("W" * 40 + " ") * 120), ("one run", "M" * 5000)]
+
+
+def into_cinz_code(desktop, program):
+    """Empties every field and puts the focus into the code field on the right."""
+    program.activate()
+    program.keys("alt+a")  # empties the fields; the focus stays where it was
+    desktop.xdo("mousemove", "--window", program.window, *map(str, CINZ_CODE_MIDDLE), "click", "1")
+
+
+def paste_into_cinz_code(desktop, program, text):
+    # xclip forks and holds the text until the program has taken it.
+    subprocess.run(["xclip", "-i", "-selection", "clipboard"], input=text, text=True, env=desktop.env,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=5, check=True)
+    into_cinz_code(desktop, program)
+    desktop.xdo("key", "ctrl+v")
+
+
+def check_long_error_box(desktop, program, text, label, shot):
+    """The box stands inside the screen, frame and title bar included, centred, and Ctrl+C
+    in it still copies the whole message."""
+    paste_into_cinz_code(desktop, program, text)
+    program.keys("Tab", "Return")
+    box = desktop.find_window(program.proc.pid, "^kerbolan$")
+    try:
+        outer = desktop.expect_centred(box, label)
+        width, height = desktop.size
+        if outer[0] < 0 or outer[1] < 0 or outer[0] + outer[2] > width or outer[1] + outer[3] > height:
+            raise CheckFailed(f"{label}: outer {outer} does not fit the screen {width}x{height}")
+        desktop.shot(shot)
+        wait_for(lambda: desktop.active_window() == box, 5, f"the {label} is not the active window")
+        copied = desktop.copy_focused(f"the {label}")
+        message = f"'{text}' ist kein gültiger Integerwert."
+        if "\n" + message + "\n" not in copied:
+            raise CheckFailed(f"{label}: Ctrl+C did not copy the whole message ({len(copied)} characters)")
+    finally:
+        program.keys("Return")
+        wait_for(lambda: not desktop.visible_windows(program.proc.pid, "^kerbolan$"), 5,
+                 f"Return did not close the {label}")
 
 
 class ProgramStarted(Program):
@@ -200,8 +263,13 @@ def check_title(desktop, workdir, program_path, file_name, title):
         program.end()
 
 
-QT_OPTIONS = ["-qwindowtitle", "Fremd", "-reverse", "-style", "fusion", "-name", "fremd",
-              "-qwindowicon", "/nonexistent.png", "-qwindowgeometry", "200x100+5+5", "-platform", "offscreen"]
+def qt_options(icon):
+    return ["-qwindowtitle", "Fremd", "-reverse", "-style", "fusion", "-name", "fremd",
+            "-qwindowicon", icon, "-qwindowgeometry", "200x100+5+5", "-platform", "offscreen"]
+
+
+def window_icon(desktop, window):
+    return desktop.run(["xprop", "-id", window, "_NET_WM_ICON"])
 
 
 def check_looks(desktop, program_path, label, args=(), env=None, plain=None):
@@ -212,7 +280,7 @@ def check_looks(desktop, program_path, label, args=(), env=None, plain=None):
         props = desktop.properties(program.window)
         expect(run_e2e.prop_strings(props.get("_NET_WM_NAME")), [run_e2e.CAPTION], "caption")
         expect(run_e2e.prop_strings(props.get("WM_CLASS")), ["kerbolan", "kerbolan"], "WM_CLASS")
-        images = {}
+        images = {"window icon": window_icon(desktop, program.window)}
         program.activate()
         images["main window"] = window_image(desktop, program.window, f"look-{label}-main.png")
         program.keys("alt+i")
@@ -259,8 +327,11 @@ def check_other_starts(desktop, program_path, report):
         report("DejaVu Sans for Arial grows the window", lambda: check_dejavu_for_arial(desktop, program_path))
         plain = {}
         report("plain start", lambda: plain.update(check_looks(desktop, program_path, "plain")))
-        report("Qt options on the command line change nothing",
-               lambda: check_looks(desktop, program_path, "qt-options", QT_OPTIONS, plain=plain))
+        def qt_options_start():
+            # An image that Qt loads, so that -qwindowicon would show if it acted.
+            icon = os.path.join(HERE, "..", "..", "resources", "glyphs", "BBABORT.bmp")
+            check_looks(desktop, program_path, "qt-options", qt_options(icon), plain=plain)
+        report("Qt options on the command line change nothing", qt_options_start)
         def gtk_theme():
             if not glob.glob(GTK_THEME_PLUGIN):
                 raise CheckFailed(f"{GTK_THEME_PLUGIN} is missing (install qt6-gtk-platformtheme)")
@@ -279,19 +350,21 @@ def check_one_desktop(desktop, program_path, manager, report):
                    lambda: check_main_window(desktop, program, label))
             report(f"{label}: moved main window stays when clicked",
                    lambda: check_moved_window_stays(desktop, program))
-            report(f"{label}: information dialog centred",
-                   lambda: check_box(desktop, program, ["alt+i"], "Informationen", "information dialog",
-                                     f"placement-{label}-information.png"))
+            report(f"{label}: information dialog centred at each opening",
+                   lambda: check_box_reopened(desktop, program, lambda: None, ["alt+i"], "Informationen",
+                                              "information dialog", f"placement-{label}-information.png"))
 
-            def error_box():
-                program.activate()
-                program.keys("alt+a")  # back to the first field, empty
-                program.activate()
-                desktop.xdo("key", *["Tab"] * TO_CINZ_CODE)
+            def type_abc():
+                into_cinz_code(desktop, program)
                 program.type("abc")
-                return check_box(desktop, program, ["Tab", "Return"], "kerbolan", "error box",
-                                 f"placement-{label}-error.png")
-            report(f"{label}: error box centred", error_box)
+            report(f"{label}: error box centred at each opening",
+                   lambda: check_box_reopened(desktop, program, type_abc, ["Tab", "Return"], "kerbolan",
+                                              "error box", f"placement-{label}-error.png"))
+            for name, text in LONG_TEXTS:
+                report(f"{label}: error box with a long text ({name}) fits the screen",
+                       lambda text=text, name=name: check_long_error_box(
+                           desktop, program, text, f"error box with a long text ({name})",
+                           f"placement-{label}-long-{name.replace(' ', '-')}.png"))
         finally:
             program.end()
     finally:

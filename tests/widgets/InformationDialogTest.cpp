@@ -1,12 +1,12 @@
 // "&Information": a modal information dialog with the eleven lines and one OK button,
-// centred on the screen, that changes nothing in the main window. Run on a wide and on a
-// narrow screen.
+// centred on the screen, that changes nothing in the main window. Run on screens 1280, 800
+// and 640 wide, and with DejaVu Sans, a wider font, answering for Arial.
 
 #include "MessageBox.h"
 #include "WidgetTestSupport.h"
 
+#include <QFontInfo>
 #include <QLabel>
-#include <QMap>
 #include <QScreen>
 
 namespace {
@@ -25,9 +25,47 @@ const QStringList kLines = {
     "Kontakt: kontakt@kerbolan.example",
 };
 
-bool NarrowScreen()
+// The text lines that are drawn, counted from 0 (empty lines draw nothing), for the
+// message font at 12 px on a screen of the given width: a line wraps only when it is wider
+// than half the screen. In Liberation Sans (Arial's metrics) line 2 is 396 px wide and
+// line 8, the widest of the rest, 251 px; in DejaVu Sans line 2 is 443 px and line 8
+// 288 px. So line 2 alone wraps, once, where half the screen is narrower than it.
+struct TWrapFigures {
+    const char* family;
+    int screenWidth;
+    QList<int> drawnLines;
+};
+
+const QList<int> kNothingWraps = {0, 1, 2, 4, 6, 7, 8, 10};
+const QList<int> kLineTwoWraps = {0, 1, 2, 3, 5, 7, 8, 9, 11};
+
+const TWrapFigures kWrapFigures[] = {
+    {"Liberation Sans", 1280, kNothingWraps},
+    {"Liberation Sans", 800, kNothingWraps},
+    {"Liberation Sans", 640, kLineTwoWraps},
+    {"DejaVu Sans", 1280, kNothingWraps},
+    {"DejaVu Sans", 800, kLineTwoWraps},
+    {"DejaVu Sans", 640, kLineTwoWraps},
+};
+
+QString MessageFontFamily()
 {
-    return QGuiApplication::primaryScreen()->geometry().width() < 800;
+    return QFontInfo(QApplication::font("QMessageBox")).family();
+}
+
+const TWrapFigures* WrapFiguresHere()
+{
+    const int screenWidth = QGuiApplication::primaryScreen()->geometry().width();
+    for (const TWrapFigures& figures : kWrapFigures)
+        if (MessageFontFamily() == QLatin1String(figures.family) && figures.screenWidth == screenWidth)
+            return &figures;
+    return nullptr;
+}
+
+bool SomeLineWrapsHere()
+{
+    const TWrapFigures* figures = WrapFiguresHere();
+    return figures != nullptr && figures->drawnLines != kNothingWraps;
 }
 
 QLabel* TextLabel(QMessageBox& box)
@@ -71,8 +109,8 @@ private slots:
 
     void showsTheInformation()
     {
-        if (NarrowScreen())
-            QSKIP("the lines wrap on this screen");
+        if (SomeLineWrapsHere())
+            QSKIP("a line wraps on this screen");
         bool plain = false;
         int lineCount = 0;
         const CapturedBox box = CaptureMessageBoxes(
@@ -181,20 +219,14 @@ private slots:
     }
 
     // A line wraps only when it is wider than half the primary screen, and then to that
-    // width. In Liberation Sans at 12 px, line 2 is 396 px wide and line 8 251 px: at 800
-    // (half: 400) nothing wraps, at 640 (half: 320) line 2 alone wraps, once.
+    // width; there is no other limit of the width (figures above).
     void linesWrapOnlyWhenWiderThanHalfTheScreen()
     {
         const int screenWidth = QGuiApplication::primaryScreen()->geometry().width();
-        // The drawn lines of text, counted from 0; empty lines draw nothing.
-        const QMap<int, QList<int>> drawnLines = {
-            {1280, {0, 1, 2, 4, 6, 7, 8, 10}},
-            {800, {0, 1, 2, 4, 6, 7, 8, 10}},
-            {640, {0, 1, 2, 3, 5, 7, 8, 9, 11}},
-        };
-        if (!drawnLines.contains(screenWidth))
-            QFAIL(qPrintable(QStringLiteral("no figures for a screen %1 wide").arg(screenWidth)));
-        const QList<int> wanted = drawnLines[screenWidth];
+        const TWrapFigures* figures = WrapFiguresHere();
+        if (figures == nullptr)
+            QFAIL(qPrintable(QStringLiteral("no figures for %1 on a screen %2 wide").arg(MessageFontFamily()).arg(screenWidth)));
+        const QList<int> wanted = figures->drawnLines;
         QList<std::pair<int, int>> bands;
         int lineSpacing = 0;
         QSize block;
@@ -209,7 +241,7 @@ private slots:
                 widest = std::max(widest, label->fontMetrics().horizontalAdvance(line));
             bands = InkBands(label->grab().toImage());
             if (qEnvironmentVariableIsSet("KERBOLAN_SAVE_GRABS"))
-                shown.grab().save(QStringLiteral("information-%1.png").arg(screenWidth));
+                shown.grab().save(QStringLiteral("information-%1-%2.png").arg(MessageFontFamily()).arg(screenWidth));
         });
         QVERIFY(lineSpacing > 0);
         QCOMPARE(bands.size(), wanted.size());
@@ -230,8 +262,8 @@ private slots:
 
     void longLinesWrapOnANarrowScreen()
     {
-        if (!NarrowScreen())
-            QSKIP("needs a narrow screen");
+        if (!SomeLineWrapsHere())
+            QSKIP("needs a screen on which a line wraps");
         const int screenWidth = QGuiApplication::primaryScreen()->geometry().width();
         bool wrapped = false;
         int widest = 0;
