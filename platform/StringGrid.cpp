@@ -12,11 +12,6 @@
 
 #include <algorithm>
 
-namespace {
-
-
-} // namespace
-
 TStringGrid::TStringGrid(QWidget* parent, const TControlProps& props, const TScale& scale)
     : QAbstractScrollArea(parent),
       // At least one cell that is not fixed, so that there is always a current cell.
