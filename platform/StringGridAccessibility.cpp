@@ -57,7 +57,11 @@ QAccessibleInterface* TStringGridAccessible::GridCell(int col, int row) const
 {
     if (!Grid()->InGrid(col, row))
         return nullptr;
-    const int index = Grid()->CellIndex(col, row);
+    return KeptCell(Grid()->CellIndex(col, row), col, row);
+}
+
+QAccessibleInterface* TStringGridAccessible::KeptCell(int index, int col, int row) const
+{
     if (const auto found = cellIds_.constFind(index); found != cellIds_.constEnd())
         return QAccessible::accessibleInterface(*found);
     auto* cell = new TStringGridCellAccessible(Grid(), col, row);
@@ -75,7 +79,7 @@ QAccessibleInterface* TStringGridAccessible::child(int index) const
 int TStringGridAccessible::indexOfChild(const QAccessibleInterface* child) const
 {
     const auto* cell = dynamic_cast<const TStringGridCellAccessible*>(child);
-    if (cell == nullptr || !cell->isValid() || cell->table() != this)
+    if (cell == nullptr || !cell->isValid() || cell->table() != this || !Grid()->InGrid(cell->columnIndex(), cell->GridRow()))
         return -1;
     return Grid()->CellIndex(cell->columnIndex(), cell->GridRow());
 }
@@ -108,9 +112,12 @@ void* TStringGridAccessible::interface_cast(QAccessible::InterfaceType type)
 
 QAccessibleInterface* TStringGridAccessible::cellAt(int row, int column) const
 {
-    if (row < 0 || row >= rowCount())
-        return nullptr;
-    return GridCell(column, row + Grid()->FixedRows());
+    if (row >= 0 && row < rowCount() && column >= 0 && column < columnCount())
+        return GridCell(column, row + Grid()->FixedRows());
+    // Qt's bridge asks a cell of any row and column a client names, and goes on to read it
+    // without looking whether it got one: a question about a place outside the table would
+    // end the program. It gets a cell that is nowhere, no child of the table.
+    return KeptCell(kNowhere, -1, -1);
 }
 
 int TStringGridAccessible::selectedCellCount() const
@@ -232,7 +239,7 @@ QAccessible::Role TStringGridCellAccessible::role() const
 {
     // The code column is a column of the table under its own header, though it serves
     // as the rows' headers too; as a row header Qt's bridge would give it no row index.
-    return grid_ && row_ < grid_->FixedRows() ? QAccessible::ColumnHeader : QAccessible::Cell;
+    return IsHeader() ? QAccessible::ColumnHeader : QAccessible::Cell;
 }
 
 QAccessible::State TStringGridCellAccessible::state() const
@@ -263,6 +270,21 @@ int TStringGridCellAccessible::rowIndex() const
     if (!grid_ || row_ < grid_->FixedRows())
         return -1;
     return row_ - grid_->FixedRows();
+}
+
+bool TStringGridCellAccessible::IsHeader() const
+{
+    return grid_ && row_ >= 0 && row_ < grid_->FixedRows();
+}
+
+int TStringGridCellAccessible::columnExtent() const
+{
+    return grid_ && grid_->InGrid(col_, row_) ? 1 : 0;
+}
+
+int TStringGridCellAccessible::rowExtent() const
+{
+    return columnExtent();
 }
 
 bool TStringGridCellAccessible::IsBody() const

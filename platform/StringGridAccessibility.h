@@ -18,7 +18,7 @@ public:
     ~TStringGridAccessible() override;
 
     TStringGrid* Grid() const;
-    // The child for a cell of the grid, made on first use.
+    // The child for a cell of the grid, made on first use; none outside the grid.
     QAccessibleInterface* GridCell(int col, int row) const;
 
     // QAccessibleInterface
@@ -34,6 +34,8 @@ public:
     // QAccessibleTableInterface, in the table's rows
     QAccessibleInterface* caption() const override { return nullptr; }
     QAccessibleInterface* summary() const override { return nullptr; }
+    // Outside the table: a cell that is nowhere (no child, no text, row and column -1,
+    // extent 0), never none.
     QAccessibleInterface* cellAt(int row, int column) const override;
     int selectedCellCount() const override;
     QList<QAccessibleInterface*> selectedCells() const override;
@@ -57,6 +59,9 @@ public:
     void modelChange(QAccessibleTableModelChangeEvent*) override {}
 
 private:
+    static constexpr int kNowhere = -1; // the key of the cell outside the table
+    QAccessibleInterface* KeptCell(int index, int col, int row) const;
+
     // Cells are made on first use and live as long as the table's interface.
     mutable QHash<int, QAccessible::Id> cellIds_;
 };
@@ -87,13 +92,14 @@ public:
     QList<QAccessibleInterface*> rowHeaderCells() const override;
     int columnIndex() const override { return col_; }
     int rowIndex() const override;
-    int columnExtent() const override { return 1; }
-    int rowExtent() const override { return 1; }
+    int columnExtent() const override;
+    int rowExtent() const override;
     QAccessibleInterface* table() const override { return parent(); }
 
     int GridRow() const { return row_; }
 
 private:
+    bool IsHeader() const;
     bool IsBody() const;
     TStringGridAccessible* Table() const;
 

@@ -158,10 +158,28 @@ private slots:
                  QList<QAccessibleInterface*>{codeHeader});
         QCOMPARE(code->tableCellInterface()->rowHeaderCells(), QList<QAccessibleInterface*>{code});
 
-        QVERIFY(table_->cellAt(256, 0) == nullptr);
-        QVERIFY(table_->cellAt(-1, 0) == nullptr);
-        QVERIFY(table_->cellAt(0, 2) == nullptr);
+        // Outside the table a cell is nowhere: Qt's bridge reads whatever it is given.
+        for (const auto& [row, column] : {std::pair{256, 0}, {-1, 0}, {0, 2}, {0, -1}, {99999, -5}}) {
+            QAccessibleInterface* nowhere = table_->cellAt(row, column);
+            QVERIFY(nowhere != nullptr);
+            QCOMPARE(grid->indexOfChild(nowhere), -1);
+            QCOMPARE(nowhere->role(), QAccessible::Cell);
+            QCOMPARE(nowhere->text(QAccessible::Name), QString());
+            QVERIFY(nowhere->rect().isEmpty());
+            QAccessibleTableCellInterface* at = nowhere->tableCellInterface();
+            QVERIFY(at != nullptr);
+            QCOMPARE(at->rowIndex(), -1);
+            QCOMPARE(at->columnIndex(), -1);
+            QCOMPARE(at->rowExtent(), 0);
+            QCOMPARE(at->columnExtent(), 0);
+            QVERIFY(!at->isSelected());
+            QVERIFY(at->columnHeaderCells().isEmpty());
+            QVERIFY(at->rowHeaderCells().isEmpty());
+        }
+        QCOMPARE(place->rowExtent(), 1);
+        QCOMPARE(place->columnExtent(), 1);
         QVERIFY(grid->child(2 + 256 * 2) == nullptr);
+        QVERIFY(grid->child(-1) == nullptr);
     }
 
     void cellsReadTheListedCodes_data()

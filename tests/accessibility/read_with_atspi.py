@@ -51,6 +51,11 @@ class Hang(Exception):
 
 
 failures = []
+program = None  # the running program
+
+
+def proc_alive():
+    return program.poll() is None
 
 
 def check(condition, what):
@@ -240,24 +245,34 @@ def check_table(window):
                 if table.getAccessibleAt(code, 1).getState().contains(pyatspi.STATE_SELECTED)]
     check(ask("nSelectedRows", lambda: table.nSelectedRows) == len(selected) == 1, "one cell selected at start")
     check(list(ask("getSelectedRows", table.getSelectedRows)) == selected, "selected rows")
-    # Questions no cell answers must not hurt the program.
-    for index in (-1, 0, 1, 514):
-        for query in (table.getRowAtIndex, table.getColumnAtIndex):
-            try:
-                ask("odd index", query, index)
-            except Hang:
-                raise
-            except Exception:  # noqa: BLE001 - an error reply is a fine answer
-                pass
-    for row, col in ((-1, 0), (256, 0), (0, 2), (99999, -5)):
+    check(ask("nSelectedColumns", lambda: table.nSelectedColumns) == 0, "no column selected at start")
+    check(ask("isRowSelected", table.isRowSelected, 0) and not table.isRowSelected(1), "row 0 alone selected")
+    check(ask("isSelected", table.isSelected, 0, 1) and not table.isSelected(1, 1), "cell 0 alone selected")
+    extents = ask("getRowColumnExtentsAtIndex", table.getRowColumnExtentsAtIndex, table.getIndexAt(0, 1))
+    check(extents[0] and extents[3:5] == (1, 1), f"extents {extents}")
+    # Questions about places outside the table, each answered or refused, never the end of
+    # the program: Qt's bridge reads the cell it gets for them without looking.
+    odd = [(query, (place,)) for query in (table.getRowAtIndex, table.getColumnAtIndex,
+                                           table.getRowColumnExtentsAtIndex)
+           for place in (-1, 512, 513, 514, 99999)]
+    odd += [(query, (place,)) for query in (table.getRowHeader, table.getRowDescription, table.isRowSelected)
+            for place in (-1, 256, 99999)]
+    odd += [(query, (place,)) for query in (table.getColumnHeader, table.getColumnDescription,
+                                            table.isColumnSelected) for place in (-1, 2)]
+    odd += [(query, place) for query in (table.getAccessibleAt, table.getIndexAt, table.isSelected,
+                                         table.getRowExtentAt, table.getColumnExtentAt)
+            for place in ((-1, 0), (256, 0), (0, 2), (0, -1), (99999, -5))]
+    for query, args in odd:
         try:
-            ask("odd cell", table.getAccessibleAt, row, col)
-            ask("odd header", table.getRowHeader, row)
-            ask("odd header", table.getColumnHeader, col)
+            ask(f"{query.__name__}{args}", query, *args)
         except Hang:
             raise
-        except Exception:  # noqa: BLE001
+        except Exception:  # noqa: BLE001 - an error reply is a fine answer
             pass
+        if not check(proc_alive(), f"the program ended on {query.__name__}{args}"):
+            return
+    for row, col in ((-1, 0), (256, 0), (0, 2)):
+        check(ask("getIndexAt", table.getIndexAt, row, col) == -1, f"an index for cell {row}, {col}")
     window.press(window.button("Abbrechen"))
     wait_for("the table emptied", lambda: table.getAccessibleAt(65, 1).name == "")
     check(table.getColumnHeader(1).name == "Zeichen", "the header stays after Abbrechen")
@@ -293,12 +308,12 @@ def check_boxes(window):
 
 
 def main():
-    program = sys.argv[1]
     Atspi.set_timeout(int(ANSWER_WITHIN * 1000), 15000)
     env = dict(os.environ)
     suppressions = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e", "lsan.supp")
     env["LSAN_OPTIONS"] = ":".join(filter(None, [env.get("LSAN_OPTIONS"), "suppressions=" + suppressions]))
-    proc = subprocess.Popen([program], env=env)
+    global program
+    proc = program = subprocess.Popen([sys.argv[1]], env=env)
 
     def overrun(*_):
         raise Hang(f"the whole run took more than {WHOLE_RUN} s")
@@ -312,7 +327,8 @@ def main():
             check_boundaries(f"empty {group}/{name}", window.field(group, name))
         check_conversions(window)
         check_table(window)
-        check_boxes(window)
+        if proc_alive():
+            check_boxes(window)
         check(proc.poll() is None, "the program ended on its own")
     except Hang as hang:
         failures.append(str(hang))
