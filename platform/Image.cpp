@@ -1,6 +1,7 @@
 #include "Image.h"
 
 #include "Jpeg.h"
+#include "Picture.h"
 
 #include <QFile>
 #include <QPainter>
@@ -14,14 +15,19 @@ TImage::TImage(QWidget* parent, const TControlProps& props, const TScale& scale)
 
 void TImage::LoadJpegResource(const char* path)
 {
+    const QImage prepared = PreparedPicture(QString::fromLatin1(path), size());
+    if (!prepared.isNull()) {
+        picture_ = QPixmap::fromImage(prepared);
+        update();
+        return;
+    }
     QFile resource(QString::fromLatin1(path));
     if (!resource.open(QIODevice::ReadOnly))
         return;
     const QImage decoded = DecodeJpeg(resource.readAll());
     if (decoded.isNull())
         return;
-    picture_ = QPixmap::fromImage(
-        decoded.scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    picture_ = QPixmap::fromImage(StretchPicture(decoded, size()));
     update();
 }
 
