@@ -1,4 +1,5 @@
 #include "Application.h"
+#include "DisplayStart.h"
 #include "Form1.h"
 #include "InformationText.h"
 #include "Startup.h"
@@ -28,7 +29,9 @@ int main(int argc, char** argv)
                    stderr);
         return 1;
     }
+    DisplayStartGuard displayStart("kerbolan: the graphical display cannot be reached");
     const auto application = MakeApplication(argc, argv);
+    displayStart.Release();
 
     TForm1 form(InformationText());
     form.Show();

@@ -1,18 +1,61 @@
-# Kerbolan as a desktop program: desktop entry, icon and AppStream metainfo beside the
-# program, and a Debian package of all of it (cpack -G DEB in the build directory).
+# Kerbolan as a desktop program: desktop entry, icons, AppStream metainfo, manual page,
+# copyright and changelog beside the program, and a Debian package of all of it
+# (cpack -G DEB in the build directory).
 
 include(GNUInstallDirs)
 
-set(KERBOLAN_APP_ID example.kerbolan.Kerbolan)
-set(kerbolan_desktop_dir ${PROJECT_SOURCE_DIR}/resources/desktop)
+set(kerbolan_resources ${PROJECT_SOURCE_DIR}/resources)
+set(kerbolan_generated ${PROJECT_BINARY_DIR}/package)
+file(MAKE_DIRECTORY ${kerbolan_generated})
 
-install(FILES ${kerbolan_desktop_dir}/${KERBOLAN_APP_ID}.desktop
+# The licence as an SPDX reference of our own; the copyright file gives its text.
+set(KERBOLAN_LICENSE LicenseRef-Kerbolan-Freeware)
+set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
+set(KERBOLAN_PACKAGE_VERSION ${PROJECT_VERSION}-${CPACK_DEBIAN_PACKAGE_RELEASE})
+execute_process(COMMAND date -u -R -d "${KERBOLAN_RELEASE_DATE} 12:00"
+                OUTPUT_VARIABLE KERBOLAN_RELEASE_DATE_RFC2822 OUTPUT_STRIP_TRAILING_WHITESPACE
+                COMMAND_ERROR_IS_FATAL ANY)
+
+install(FILES ${kerbolan_resources}/desktop/${KERBOLAN_APP_ID}.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES ${kerbolan_desktop_dir}/${KERBOLAN_APP_ID}.metainfo.xml
+configure_file(${kerbolan_resources}/desktop/${KERBOLAN_APP_ID}.metainfo.xml.in
+               ${kerbolan_generated}/${KERBOLAN_APP_ID}.metainfo.xml @ONLY)
+install(FILES ${kerbolan_generated}/${KERBOLAN_APP_ID}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
-# Named after the desktop entry's Icon key.
-install(FILES ${PROJECT_SOURCE_DIR}/resources/kerbolan.png
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/32x32/apps)
+
+# The icon, named after the desktop entry's Icon key, at the sizes desktops and software
+# centres ask for: the 32-pixel art with every pixel repeated.
+add_executable(kerbolan_enlarge_icon ${kerbolan_resources}/EnlargeIcon.cpp)
+target_link_libraries(kerbolan_enlarge_icon PRIVATE Qt6::Gui)
+set(kerbolan_icons)
+foreach(factor 1 2 4)
+    math(EXPR size "32 * ${factor}")
+    set(icon ${kerbolan_generated}/icons/${size}x${size}/kerbolan.png)
+    add_custom_command(OUTPUT ${icon}
+                       COMMAND ${CMAKE_COMMAND} -E make_directory ${kerbolan_generated}/icons/${size}x${size}
+                       COMMAND kerbolan_enlarge_icon ${kerbolan_resources}/MAINICON.bmp ${factor} ${icon}
+                       DEPENDS kerbolan_enlarge_icon ${kerbolan_resources}/MAINICON.bmp
+                       VERBATIM)
+    list(APPEND kerbolan_icons ${icon})
+    install(FILES ${icon} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+endforeach()
+
+# Debian wants the manual page and the changelog compressed as gzip -9n makes them.
+configure_file(${kerbolan_resources}/package/changelog.in ${kerbolan_generated}/changelog.Debian @ONLY)
+set(kerbolan_manual ${kerbolan_generated}/kerbolan.1.gz)
+set(kerbolan_changelog ${kerbolan_generated}/changelog.Debian.gz)
+add_custom_command(OUTPUT ${kerbolan_manual}
+                   COMMAND gzip -9n -c ${kerbolan_resources}/package/kerbolan.1 > ${kerbolan_manual}
+                   DEPENDS ${kerbolan_resources}/package/kerbolan.1)
+add_custom_command(OUTPUT ${kerbolan_changelog}
+                   COMMAND gzip -9n -c ${kerbolan_generated}/changelog.Debian > ${kerbolan_changelog}
+                   DEPENDS ${kerbolan_generated}/changelog.Debian)
+add_custom_target(kerbolan_package_files ALL DEPENDS ${kerbolan_icons} ${kerbolan_manual} ${kerbolan_changelog})
+install(FILES ${kerbolan_manual} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${kerbolan_resources}/package/copyright ${kerbolan_changelog}
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/kerbolan)
+install(FILES ${kerbolan_resources}/package/lintian-overrides
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME kerbolan)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME kerbolan)
@@ -28,13 +71,14 @@ string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
 set(CPACK_STRIP_FILES ON)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The libraries' packages come from dpkg-shlibdeps. The tool asks for Arial by name and
-# gets its metric-compatible stand-in, Liberation Sans.
+# gets its metric-compatible stand-in, Liberation Sans. On a Wayland desktop Qt needs its
+# Wayland platform plugin to run natively; without it the tool runs through XWayland.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
 include(CPack)

@@ -4,15 +4,45 @@
 #include "AnsiCodePage.h"
 #include "Exception.h"
 #include "MessageBox.h"
+#include "Resources.h"
 #include "ShutdownSignals.h"
 
 #include <QIcon>
+#include <QPixmap>
 #include <QSessionManager>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QWidget>
 
+#include <unistd.h>
+
+#include <vector>
+
 namespace {
+
+// What Qt is handed as its command line: the program name alone. Qt keeps the count and
+// the list for its whole life and takes WM_CLASS and the caption of an untitled window
+// from that name, so the name is the application title once the title is known.
+struct QtCommandLine {
+    int count = 1;
+    std::string name;
+    char* values[2] = {nullptr, nullptr};
+};
+
+QtCommandLine& QtArguments()
+{
+    static QtCommandLine commandLine;
+    return commandLine;
+}
+
+int& ProgramNameAlone(int argc, char** argv)
+{
+    QtCommandLine& commandLine = QtArguments();
+    commandLine.name = argc > 0 && argv[0] != nullptr ? argv[0] : "";
+    commandLine.values[0] = commandLine.name.data();
+    commandLine.count = 1;
+    return commandLine.count;
+}
 
 // The font of message boxes and of every control that names none of its own.
 QFont MessageFont()
@@ -43,13 +73,12 @@ ByteText MessageOf(std::exception_ptr error)
 } // namespace
 
 TApplication::TApplication(int& argc, char** argv)
-    : QApplication(argc, argv), shutdownSignals_(std::make_unique<ShutdownSignals>())
+    : QApplication(ProgramNameAlone(argc, argv), QtArguments().values), shutdownSignals_(std::make_unique<ShutdownSignals>())
 {
     // The classic look, the same on every desktop theme and on the test platform.
     setStyle(QStyleFactory::create(QStringLiteral("Windows")));
     setPalette(style()->standardPalette());
     setFont(MessageFont());
-    setWindowIcon(QIcon(QStringLiteral(":/MAINICON.bmp")));
     // A steady text cursor: a blinking one is a timer that wakes the tool twice a second
     // while it waits for input.
     setCursorFlashTime(0);
@@ -69,8 +98,25 @@ TApplication* TApplication::Instance()
 void TApplication::SetTitle(const ByteText& title)
 {
     title_ = title;
-    // Qt takes the class part of WM_CLASS from the application name.
+    // Qt takes the class part of WM_CLASS from the application name, and where that is
+    // empty, from the program name; so both carry the title, an empty one included.
+    QtCommandLine& commandLine = QtArguments();
+    commandLine.name = TitleText().toStdString();
+    commandLine.values[0] = commandLine.name.data();
     setApplicationName(TitleText());
+}
+
+void TApplication::SetIcon(const char* resourcePath)
+{
+    const QByteArray data = ReadResource(resourcePath);
+    if (data.isEmpty())
+        return;
+    QPixmap icon;
+    if (!icon.loadFromData(data)) {
+        WarnUndecodableResource(resourcePath);
+        return;
+    }
+    setWindowIcon(QIcon(icon));
 }
 
 QString TApplication::TitleText() const
@@ -80,7 +126,22 @@ QString TApplication::TitleText() const
 
 ByteText TApplication::ProgramFilePath()
 {
-    return QStringToAnsi(applicationFilePath());
+    // Qt's own applicationFilePath gives an empty text for a name that is not UTF-8.
+    std::vector<char> buffer(4096);
+    for (;;) {
+        const ssize_t length = readlink("/proc/self/exe", buffer.data(), buffer.size());
+        if (length < 0)
+            return {};
+        if (static_cast<std::size_t>(length) < buffer.size())
+            return FileNameText(std::string(buffer.data(), static_cast<std::size_t>(length)));
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+ByteText TApplication::FileNameText(const std::string& bytes)
+{
+    // Every byte sequence that is not UTF-8 becomes U+FFFD, which the code page has not.
+    return QStringToAnsi(QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size())));
 }
 
 void TApplication::HandleException(std::exception_ptr error) noexcept

@@ -7,6 +7,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <string>
 
 class ShutdownSignals;
 
@@ -16,6 +17,8 @@ class TApplication : public QApplication {
 public:
     using ErrorTextRule = std::function<ByteText(const ByteText& message)>;
 
+    // Qt sees the program name alone: no option on the command line acts. argc and argv
+    // stay the caller's, untouched.
     TApplication(int& argc, char** argv);
     ~TApplication() override;
 
@@ -27,11 +30,16 @@ public:
     void SetTitle(const ByteText& title);
     QString TitleText() const;
 
+    // The icon of every window of the tool, from a compiled-in image.
+    void SetIcon(const char* resourcePath);
+
     // How an error's message becomes the text of the error box.
     void SetErrorTextRule(ErrorTextRule rule) { errorTextRule_ = std::move(rule); }
 
     // The program file as the system reports it for the running process.
     static ByteText ProgramFilePath();
+    // A file name's bytes as text: UTF-8, where a sequence that is none stands for "?".
+    static ByteText FileNameText(const std::string& bytes);
 
     // Every event handed to a handler of ours goes through here: any error that leaves
     // the handler is shown in the error box, and the event loop goes on.

@@ -2,6 +2,7 @@
 
 #include "AnsiCodePage.h"
 #include "Application.h"
+#include "Resources.h"
 
 #include <QBitmap>
 #include <QHash>
@@ -31,7 +32,8 @@ KindResources ResourcesOf(TBitBtnKind kind)
     return {nullptr, ""};
 }
 
-// Buttons of one kind share their glyph; each bitmap is read once.
+// Buttons of one kind share their glyph; each bitmap is read once, and a missing one is
+// reported once.
 QPixmap GlyphOf(TBitBtnKind kind)
 {
     static QHash<int, QPixmap> glyphs;
@@ -41,7 +43,10 @@ QPixmap GlyphOf(TBitBtnKind kind)
 
     QPixmap glyph;
     if (const char* path = ResourcesOf(kind).glyph) {
-        const QImage bitmap(QString::fromLatin1(path));
+        const QByteArray data = ReadResource(path);
+        const QImage bitmap = data.isEmpty() ? QImage() : QImage::fromData(data, "BMP");
+        if (!data.isEmpty() && bitmap.isNull())
+            WarnUndecodableResource(path);
         if (!bitmap.isNull()) {
             // The colour of the lower-left pixel is transparent.
             const QImage normal = bitmap.copy(0, 0, TBitBtn::kGlyphSize, TBitBtn::kGlyphSize)
@@ -92,7 +97,7 @@ TBitBtn::TBitBtn(QWidget* parent, const TControlProps& props, const TScale& scal
 
 void TBitBtn::Clicked()
 {
-    if (kind_ == TBitBtnKind::Close) {
+    if (Kind() == TBitBtnKind::Close) {
         window()->close();
         return;
     }

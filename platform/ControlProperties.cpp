@@ -5,11 +5,12 @@
 #include <QPalette>
 #include <QWidget>
 
-#include <cmath>
 
 int TScale::operator()(int pixels) const
 {
-    return static_cast<int>(std::lround(pixels * ratio_));
+    const long long product = static_cast<long long>(pixels) * measured_;
+    const long long half = designed_ / 2;
+    return static_cast<int>(product >= 0 ? (product + half) / designed_ : (product - half) / designed_);
 }
 
 QRect TScale::operator()(const TBounds& bounds) const

@@ -48,17 +48,21 @@ struct TControlProps {
     int defaultRowHeight = 24; // pixels at 96 dpi, every row
 };
 
-// Layout values are pixels at 96 dpi; a form scales them by its ratio to the screen.
+// Layout values are pixels at 96 dpi; a form scales them by its ratio to the screen,
+// measured text height over designed text height. A value is multiplied by the one and
+// divided by the other, rounded half away from zero, so that 438 at 13/12 is 475.
 class TScale {
 public:
-    explicit TScale(double ratio = 1.0) : ratio_(ratio) {}
+    TScale() = default;
+    TScale(int measured, int designed) : measured_(measured), designed_(designed) {}
 
-    double Ratio() const { return ratio_; }
+    double Ratio() const { return static_cast<double>(measured_) / designed_; }
     int operator()(int pixels) const;
     QRect operator()(const TBounds& bounds) const;
 
 private:
-    double ratio_;
+    int measured_ = 1;
+    int designed_ = 1;
 };
 
 // "Arial" at the given height: its point size follows the screen's font resolution.

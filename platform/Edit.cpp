@@ -3,16 +3,81 @@
 #include "AnsiCodePage.h"
 
 #include <QFontMetrics>
+#include <QValidator>
 
+#include <algorithm>
 #include <cstdlib>
 #include <limits>
 
-TEdit::TEdit(QWidget* parent, const TControlProps& props, const TScale& scale) : QLineEdit(parent)
+namespace {
+
+qsizetype CodePoints(QStringView text)
+{
+    qsizetype count = 0;
+    for (qsizetype i = 0; i < text.size(); ++i, ++count)
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+    return count;
+}
+
+// QLineEdit counts its limit in UTF-16 units and would keep half of a character outside
+// the Basic Multilingual Plane. Here the limit counts characters: of what an edit
+// inserts, as much is kept as fits, and a character is never split.
+class TCharacterLimit : public QValidator {
+public:
+    TCharacterLimit(QLineEdit* edit, qsizetype limit) : QValidator(edit), limit_(limit)
+    {
+        connect(edit, &QLineEdit::textChanged, this, [this](const QString& text) { accepted_ = text; });
+    }
+
+    State validate(QString& input, int& position) const override
+    {
+        if (CodePoints(input) <= limit_)
+            return Acceptable;
+        // The inserted part is what lies between the prefix and the suffix that the text
+        // before the edit and after it share; neither may end inside a surrogate pair.
+        const QString& before = accepted_;
+        const qsizetype shorter = std::min(before.size(), input.size());
+        qsizetype prefix = 0;
+        while (prefix < shorter && before[prefix] == input[prefix])
+            ++prefix;
+        if (prefix > 0 && input[prefix - 1].isHighSurrogate())
+            --prefix;
+        qsizetype suffix = 0;
+        while (suffix < shorter - prefix && before[before.size() - 1 - suffix] == input[input.size() - 1 - suffix])
+            ++suffix;
+        if (suffix > 0 && input[input.size() - suffix].isLowSurrogate())
+            --suffix;
+        const QStringView kept = QStringView(before).left(prefix);
+        const QStringView keptEnd = QStringView(before).right(suffix);
+        const QStringView inserted = QStringView(input).mid(prefix, input.size() - prefix - suffix);
+        qsizetype room = limit_ - CodePoints(kept) - CodePoints(keptEnd);
+        qsizetype take = 0;
+        while (room > 0 && take < inserted.size()) {
+            take += inserted[take].isHighSurrogate() && take + 1 < inserted.size() ? 2 : 1;
+            --room;
+        }
+        input = kept.toString() + inserted.left(take).toString() + keptEnd.toString();
+        position = static_cast<int>(prefix + take);
+        return CodePoints(input) <= limit_ ? Acceptable : Invalid;
+    }
+
+private:
+    qsizetype limit_;
+    QString accepted_;
+};
+
+} // namespace
+
+TEdit::TEdit(QWidget* parent, const TControlProps& props, const TScale& scale)
+    : QLineEdit(parent), maxLength_(std::max(0, props.maxLength))
 {
     ApplyCommonProperties(*this, props, scale);
     setFocusPolicy(Qt::StrongFocus);
     // QLineEdit's own default limit is 32767; a field without a limit takes any length.
-    setMaxLength(props.maxLength > 0 ? props.maxLength : std::numeric_limits<int>::max());
+    setMaxLength(std::numeric_limits<int>::max());
+    if (props.maxLength > 0)
+        setValidator(new TCharacterLimit(this, props.maxLength));
     setReadOnly(props.readOnly);
 }
 

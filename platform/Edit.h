@@ -19,4 +19,10 @@ public:
     // Where the character at offset is drawn, in the field's coordinates; empty for an
     // offset outside the text or far out of view.
     QRect CharacterRect(int offset) const;
+
+    // At most this many characters (code points), 0 for no limit.
+    int MaxLength() const { return maxLength_; }
+
+private:
+    int maxLength_;
 };

@@ -3,7 +3,7 @@
 #include "AnsiCodePage.h"
 #include "Application.h"
 #include "BitBtn.h"
-#include "Edges.h"
+#include "Placement.h"
 #include "StringGrid.h"
 
 #include <QApplication>
@@ -14,17 +14,17 @@
 
 namespace {
 
-// The layout was designed with the window's font at 96 dpi; a font given in pixels has
-// that height on every screen, so its ratio to the real font is the screen's scale.
+// The layout was designed for Arial at 11 px and 96 dpi, whose text height is 12 px (as
+// its metric twin Liberation Sans gives it). The font that really answers for the
+// window's font, at the screen's resolution, scales the window by its height over that.
+constexpr int kDesignTextHeight = 12;
+
 TScale MeasureScale(const TFontSpec& fontSpec)
 {
-    QFont reference(QStringLiteral("Arial"));
-    reference.setPixelSize(-fontSpec.height);
-    const int referenceHeight = QFontMetrics(reference).height();
-    const int measuredHeight = QFontMetrics(MakeFont(fontSpec, reference)).height();
-    if (referenceHeight <= 0 || measuredHeight <= 0)
-        return TScale(1.0);
-    return TScale(static_cast<double>(measuredHeight) / referenceHeight);
+    const int measuredHeight = QFontMetrics(MakeFont(fontSpec, QApplication::font())).height();
+    if (measuredHeight <= 0)
+        return {};
+    return {measuredHeight, kDesignTextHeight};
 }
 
 bool IsAcceleratorTarget(const QWidget* focus)
@@ -90,24 +90,16 @@ void TForm::Show()
         first->control->setFocus(Qt::OtherFocusReason);
     // The desktop names the tool by its application title, never by the caption.
     setWindowIconText(TApplication::Instance()->TitleText());
-    move(CentredOnPrimaryScreen(size()));
+    // Once, at the first show; a later show (after minimising) keeps the window's place.
+    if (!shown_) {
+        shown_ = true;
+        CentreWhenFirstShown(*this);
+    }
     show();
-}
-
-void TForm::Centre()
-{
-    // Only once the window manager has framed the window is its outer size known.
-    const QSize outer = frameGeometry().size();
-    if (outer != size())
-        move(CentredOnPrimaryScreen(outer));
 }
 
 bool TForm::event(QEvent* event)
 {
-    if (event->type() == QEvent::WindowActivate && !centred_) {
-        centred_ = true;
-        Centre();
-    }
     if (event->type() == QEvent::WindowStateChange) {
         // Maximising lifts the fixed size; the controls keep their places.
         if (windowState() & Qt::WindowMaximized)

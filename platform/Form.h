@@ -46,7 +46,6 @@ protected:
 private:
     bool HandleKey(QWidget* focus, const QKeyEvent& key);
     void MoveFocus(QWidget* from, bool forward);
-    void Centre();
 
     TScale scale_;
     struct TabPlace {
@@ -57,5 +56,5 @@ private:
 
     std::vector<TabPlace> tabOrder_;
     std::vector<TBitBtn*> acceleratorButtons_;
-    bool centred_ = false;
+    bool shown_ = false;
 };

@@ -2,8 +2,8 @@
 
 #include "Jpeg.h"
 #include "Picture.h"
+#include "Resources.h"
 
-#include <QFile>
 #include <QPainter>
 
 TImage::TImage(QWidget* parent, const TControlProps& props, const TScale& scale) : QWidget(parent)
@@ -21,12 +21,14 @@ void TImage::LoadJpegResource(const char* path)
         update();
         return;
     }
-    QFile resource(QString::fromLatin1(path));
-    if (!resource.open(QIODevice::ReadOnly))
+    const QByteArray jpeg = ReadResource(path);
+    if (jpeg.isEmpty())
         return;
-    const QImage decoded = DecodeJpeg(resource.readAll());
-    if (decoded.isNull())
+    const QImage decoded = DecodeJpeg(jpeg);
+    if (decoded.isNull()) {
+        WarnUndecodableResource(path);
         return;
+    }
     picture_ = QPixmap::fromImage(StretchPicture(decoded, size()));
     update();
 }

@@ -38,6 +38,7 @@ TStringGrid::TStringGrid(QWidget* parent, const TControlProps& props, const TSca
     QFont font = this->font();
     font.setStyleStrategy(QFont::NoFontMerging);
     rawFont_ = QRawFont::fromFont(font);
+    glyphs_ = AnsiGlyphsOf(rawFont_);
     UpdateScrollRange();
 }
 
@@ -178,8 +179,10 @@ void TStringGrid::DrawText(QPainter& painter, const ByteText& text, const QRect&
     if (text.empty() || !rawFont_.isValid())
         return;
     // Glyph by glyph index, so that no byte ends, breaks or expands the text.
-    const QString characters = AnsiToQString(text);
-    const QList<quint32> glyphs = rawFont_.glyphIndexesForString(characters);
+    QList<quint32> glyphs;
+    glyphs.reserve(static_cast<qsizetype>(text.size()));
+    for (const char byte : text)
+        glyphs.append(glyphs_[static_cast<unsigned char>(byte)]);
     const QList<QPointF> advances = rawFont_.advancesForGlyphIndexes(glyphs);
     QList<QPointF> positions;
     positions.reserve(glyphs.size());
@@ -299,7 +302,10 @@ void TStringGrid::focusInEvent(QFocusEvent* event)
 {
     QAbstractScrollArea::focusInEvent(event);
     UpdateRows(currentRow_, currentRow_);
-    ReportCurrent();
+    // Qt reports the grid itself as focused once this returns; the current cell comes
+    // after it, or a screen reader would take the grid as the focus and not the cell.
+    if (QAccessible::isActive())
+        QMetaObject::invokeMethod(this, [this] { ReportCurrent(); }, Qt::QueuedConnection);
 }
 
 void TStringGrid::focusOutEvent(QFocusEvent* event)
@@ -373,4 +379,12 @@ void TStringGrid::ReportPendingRewrites()
     change.setFirstColumn(done.firstCol);
     change.setLastColumn(done.lastCol);
     QAccessible::updateAccessibility(&change);
+    // A screen reader rereads the cell it stands on when that cell's name changes.
+    const bool currentRewritten = Col() >= done.firstCol && Col() <= done.lastCol && Row() >= done.firstRow
+                                  && Row() <= done.lastRow;
+    if (currentRewritten) {
+        QAccessibleEvent renamed(this, QAccessible::NameChanged);
+        renamed.setChild(CellIndex(Col(), Row()));
+        QAccessible::updateAccessibility(&renamed);
+    }
 }

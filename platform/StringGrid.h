@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ControlProperties.h"
+#include "FontGlyphs.h"
 
 #include <QAbstractScrollArea>
 #include <QRawFont>
@@ -81,6 +82,7 @@ private:
     int currentRow_;
     int anchorRow_;
     QRawFont rawFont_;
+    TAnsiGlyphs glyphs_{}; // the font's own glyph for each byte
     // Rewritten cells not yet reported: rows and columns from first to last.
     struct Rewrites {
         int firstCol, lastCol, firstRow, lastRow;

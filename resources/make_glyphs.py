@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Writes Kerbolan's bitmap resources: the four 36x18 button glyphs,
-MAINICON.bmp and kerbolan.png.
+"""Writes Kerbolan's bitmap resources: the four 36x18 button glyphs and
+MAINICON.bmp (the build makes the desktop's PNG icons from it).
 
 Plain Python on purpose (struct + zlib only), so the output is the same
 byte for byte on every machine.  Run from the repository root:
@@ -10,7 +10,6 @@ byte for byte on every machine.  Run from the repository root:
 
 import os
 import struct
-import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -228,26 +227,6 @@ def write_bmp4(path, img):
         f.write(header + info + palette + bytes(pixels))
 
 
-def write_png(path, img):
-    """8-bit RGB PNG with no ancillary chunks (no timestamps)."""
-    h, w = len(img), len(img[0])
-    raw = bytearray()
-    for row in img:
-        raw.append(0)  # filter type: none
-        for c in row:
-            raw.extend(PALETTE[c])
-
-    def chunk(tag, data):
-        return (struct.pack(">I", len(data)) + tag + data
-                + struct.pack(">I", zlib.crc32(tag + data) & 0xFFFFFFFF))
-
-    ihdr = struct.pack(">IIBBBBB", w, h, 8, 2, 0, 0, 0)
-    with open(path, "wb") as f:
-        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", ihdr)
-                + chunk(b"IDAT", zlib.compress(bytes(raw), 9))
-                + chunk(b"IEND", b""))
-
-
 # name -> (art, colours that only serve as drop shadow)
 GLYPHS = {
     "BBRETRY": (RETRY, "n"),
@@ -267,7 +246,6 @@ def main():
                    side_by_side(normal, disabled(normal, shadow)))
     icon = to_indices(MAINICON, 32, 32)
     write_bmp4(os.path.join(HERE, "MAINICON.bmp"), icon)
-    write_png(os.path.join(HERE, "kerbolan.png"), icon)
 
 
 if __name__ == "__main__":

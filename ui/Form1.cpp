@@ -96,7 +96,7 @@ void TForm1::BitBtnAbbrechenClick(TObject*)
 
 void TForm1::BitBtnInformationClick(TObject*)
 {
-    MessageDlg(informationText_, TMsgDlgType::Information, TMsgDlgButton::OK, 0);
+    MessageDlg(informationText_, TMsgDlgType::Information, {TMsgDlgButton::OK});
 }
 
 void TForm1::BitBtnSchliessenClick(TObject*)

@@ -34,12 +34,12 @@ public:
         events_.clear();
         modelChanges_.clear();
     }
-    // The focus and selection events about the object's children.
+    // The focus and selection events about the object; child -1 is the object itself.
     static QList<Reported> Of(QObject* object)
     {
         QList<Reported> found;
         for (const auto& [source, event] : events_) {
-            if (source == object && event.child >= 0)
+            if (source == object)
                 found.append(event);
         }
         return found;
@@ -55,6 +55,7 @@ private:
         case QAccessible::SelectionAdd:
         case QAccessible::SelectionRemove:
         case QAccessible::Selection:
+        case QAccessible::NameChanged:
             events_.append({event->object(), {event->type(), event->child()}});
             break;
         case QAccessible::TableModelChanged: {
@@ -101,7 +102,10 @@ private slots:
         ReportedEvents::Start();
 
         grid->setFocus(Qt::TabFocusReason);
-        QCOMPARE(ReportedEvents::Of(grid), (QList<Reported>{{QAccessible::Focus, child0}}));
+        // First the grid as the focus, from Qt, then its current cell.
+        QCOMPARE(ReportedEvents::Of(grid), (QList<Reported>{{QAccessible::Focus, -1}}));
+        QCoreApplication::processEvents();
+        QCOMPARE(ReportedEvents::Of(grid), (QList<Reported>{{QAccessible::Focus, -1}, {QAccessible::Focus, child0}}));
 
         ReportedEvents::Clear();
         QTest::keyClick(grid, Qt::Key_Down);
@@ -127,6 +131,8 @@ private slots:
             QCOMPARE(ReportedEvents::ModelChanges(), QList<QList<int>>{});
             QCoreApplication::processEvents(); // the report waits for the command to end
             QCOMPARE(ReportedEvents::ModelChanges(), (QList<QList<int>>{{0, 255, 0, 1}}));
+            // The cell the focus stands on is read again.
+            QCOMPARE(ReportedEvents::Of(grid), (QList<Reported>{{QAccessible::NameChanged, child1}}));
         }
         ReportedEvents::Stop();
     }

@@ -86,7 +86,9 @@ def wait_for(what, probe, seconds=10):
 
 
 def children(obj):
-    return [obj.getChildAtIndex(i) for i in range(obj.childCount)]
+    # A window that closes while it is being listed leaves a gap; it is no child any more.
+    found = (obj.getChildAtIndex(i) for i in range(obj.childCount))
+    return [child for child in found if child is not None]
 
 
 def descendants(obj):

@@ -1,6 +1,7 @@
 // The application title made of the program file, the error-box text, and the
 // information text's bytes.
 
+#include "Application.h"
 #include "ApplicationTitle.h"
 #include "ErrorBoxText.h"
 #include "InformationText.h"
@@ -31,6 +32,7 @@ private slots:
         QTest::newRow("a backslash is part of the name") << ByteText("/x/A\\B.exe") << ByteText("A\\b");
         QTest::newRow("only the last slash counts") << ByteText("/Some.Dir/Prog") << ByteText("Prog");
         QTest::newRow("no folder") << ByteText("TOOL") << ByteText("Tool");
+        QTest::newRow("a name that is all extension") << ByteText("/x/.hidden") << ByteText();
     }
 
     void title()
@@ -38,6 +40,27 @@ private slots:
         QFETCH(ByteText, path);
         QFETCH(ByteText, title);
         QCOMPARE(ApplicationTitle(path), title);
+    }
+
+    // The program file's name as the system gives it: bytes, read as UTF-8.
+    void titleOfAFileNamesBytes_data()
+    {
+        QTest::addColumn<QByteArray>("path");
+        QTest::addColumn<ByteText>("title");
+        QTest::newRow("not UTF-8: 0xC4 then BC") << QByteArray("/x/\xC4" "BC") << ByteText("?bc");
+        QTest::newRow("not UTF-8 after the first") << QByteArray("/x/K\xFF\xFE.bin") << ByteText("K??");
+        QTest::newRow("UTF-8 umlaut") << QByteArray("/x/\xC3\x84RGER.bin") << ByteText("\xC4rger");
+        QTest::newRow("UTF-8 euro sign") << QByteArray("/x/\xE2\x82\xACuro") << ByteText("\x80uro");
+        QTest::newRow("outside the code page") << QByteArray("/x/\xE6\x97\xA5\xF0\x9F\x98\x80") << ByteText("??");
+        QTest::newRow(".hidden") << QByteArray("/x/.hidden") << ByteText();
+        QTest::newRow("plain") << QByteArray("/usr/bin/kerbolan") << ByteText("kerbolan");
+    }
+
+    void titleOfAFileNamesBytes()
+    {
+        QFETCH(QByteArray, path);
+        QFETCH(ByteText, title);
+        QCOMPARE(ApplicationTitle(TApplication::FileNameText(path.toStdString())), title);
     }
 
     void titleKeepsAtMost255Characters()

@@ -368,6 +368,40 @@ def check_no_display(desktop, paths):
     expect(done.stdout, "", "stdout")
 
 
+def unused_display_number():
+    # A display number with no server: neither its socket nor its lock file is there.
+    for number in range(5000 + os.getpid() % 1000, 7000):
+        if not any(os.path.exists(path % number) for path in ("/tmp/.X11-unix/X%d", "/tmp/.X%d-lock")):
+            return number
+    raise CheckFailed("no free display number")
+
+
+def check_unreachable_display(desktop, paths):
+    """A display variable that names no running display: one line, exit code 1, no abort."""
+    base = {k: v for k, v in desktop.env.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
+    missing_socket = f"kerbolan-e2e-missing-{os.getpid()}"
+    if os.path.exists(os.path.join(base["XDG_RUNTIME_DIR"], missing_socket)):
+        raise CheckFailed("the missing socket exists")
+    cases = [
+        ("DISPLAY without a server", {"DISPLAY": f":{unused_display_number()}", "QT_QPA_PLATFORM": "xcb"}),
+        ("DISPLAY without a server, platform chosen by Qt", {"DISPLAY": f":{unused_display_number()}"}),
+        ("WAYLAND_DISPLAY naming a missing socket", {"WAYLAND_DISPLAY": missing_socket, "QT_QPA_PLATFORM": "wayland"}),
+        ("WAYLAND_DISPLAY alone, naming a missing socket", {"WAYLAND_DISPLAY": missing_socket}),
+    ]
+    problems = []
+    for name, variables in cases:
+        done = subprocess.run([paths["kerbolan"]], env={**base, **variables}, capture_output=True, text=True,
+                              timeout=20)
+        lines = done.stderr.splitlines()
+        named = ", ".join(f"{k}={v}" for k, v in variables.items())
+        if done.returncode != 1 or done.stdout or len(lines) != 1 \
+                or not lines[0].startswith("kerbolan: the graphical display cannot be reached (") \
+                or not all(f"{k}={v}" in lines[0] for k, v in variables.items()):
+            problems.append(f"{name} ({named}): exit code {done.returncode}, stderr {done.stderr!r}")
+    if problems:
+        raise CheckFailed("; ".join(problems))
+
+
 def screenshot(desktop, program, path):
     # Paints arrive after the keys; take the picture once two captures agree.
     raw = lambda: subprocess.run(["import", "-window", program.window, "-depth", "8", "rgb:-"],
@@ -446,6 +480,8 @@ def main():
             report("200 conversions typed from outside", lambda: check_many_conversions(desktop, paths))
             check_closing(desktop, paths, report)
             report("no display: one line and exit code 1", lambda: check_no_display(desktop, paths))
+            report("unreachable display: one line and exit code 1",
+                   lambda: check_unreachable_display(desktop, paths))
             report("screenshots", lambda: check_screenshots(desktop, paths))
         except (CheckFailed, Overrun) as error:
             failures.append("desktop")

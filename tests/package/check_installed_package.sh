@@ -7,11 +7,10 @@
 #   tests/package/check_installed_package.sh <build directory>
 set -euo pipefail
 
-# The whole check runs again on a display of its own, with openbox and a fresh session.
+on_display=0
 if [ "${1-}" = --on-display ]; then
+    on_display=1
     shift
-elif [ $# -eq 1 ]; then
-    exec "$(dirname "$0")/../../tools/with-virtual-display" --screen 1024x768 -- "$0" --on-display "$@"
 fi
 
 readonly APP_ID=example.kerbolan.Kerbolan
@@ -27,6 +26,11 @@ step() { echo "== $*"; }
 [ "$(id -u)" -eq 0 ] || { echo "$0: must run as root (it installs the package)" >&2; exit 2; }
 build=$(realpath "$1")
 [ -f "$build/CPackConfig.cmake" ] || fail "$build has no CPackConfig.cmake; configure and build it first"
+
+# The whole check runs again on a display of its own, with openbox and a fresh session.
+if [ "$on_display" -eq 0 ]; then
+    exec "$(dirname "$0")/../../tools/with-virtual-display" --screen 1024x768 -- "$0" --on-display "$build"
+fi
 
 work=$(mktemp -d)
 # apt reads a local package as its own unprivileged user.
@@ -55,6 +59,52 @@ debs=("$work"/kerbolan_*_amd64.deb)
 [ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "expected one kerbolan_*_amd64.deb, found: ${debs[*]}"
 deb=${debs[0]}
 dpkg-deb -f "$deb" Depends | grep -qw fonts-liberation2 || fail "the package does not depend on fonts-liberation2"
+dpkg-deb -f "$deb" Recommends | grep -qw qt6-wayland || fail "the package does not recommend qt6-wayland"
+
+# Debian's rules: any error or warning of lintian fails (notes and pedantic tags do not).
+check_lintian() {
+    local findings
+    findings=$(timeout 300 lintian --fail-on none --tag-display-limit 0 "$deb" 2>&1) \
+        || fail "lintian did not run: $findings"
+    echo "$findings"
+    ! grep -Eq '^[EW]: ' <<<"$findings" || fail "lintian reports errors or warnings"
+}
+
+# What a software centre makes of the files: appstreamcli compose on the package's tree
+# must find the icon (64 pixels at least) and raise no error or warning.
+check_appstream_compose() {
+    local tree=$work/tree findings status=0
+    dpkg-deb -x "$deb" "$tree"
+    findings=$(timeout 300 appstreamcli compose --no-color --no-net --print-report=full --origin=kerbolan \
+                   --result-root="$work/compose" "$tree" 2>&1) || status=$?
+    echo "$findings"
+    [ "$status" -eq 0 ] || fail "appstreamcli compose failed with exit code $status"
+    ! grep -Eq '^ *[EW]: ' <<<"$findings" || fail "appstreamcli compose reports errors or warnings"
+    ls "$work"/compose/usr/share/swcatalog/icons/kerbolan/64x64/*.png >/dev/null 2>&1 \
+        || fail "appstreamcli compose made no 64x64 icon"
+}
+
+# The icon at 32, 64 and 128 pixels: the larger ones are the 32-pixel art with each pixel
+# repeated, not a smoothed enlargement.
+check_icons() {
+    local icons=$work/tree/usr/share/icons/hicolor size differing
+    for size in 32 64 128; do
+        [ "$(identify -format '%wx%h' "$icons/${size}x$size/apps/kerbolan.png")" = "${size}x$size" ] \
+            || fail "the ${size}x$size icon is missing or has another size"
+    done
+    for size in 64 128; do
+        differing=$(convert "$icons/32x32/apps/kerbolan.png" -sample "${size}x$size" png:- \
+                    | compare -metric AE - "$icons/${size}x$size/apps/kerbolan.png" null: 2>&1) || true
+        [ "$differing" = 0 ] || fail "the ${size}x$size icon is not the 32x32 one enlarged pixel for pixel ($differing pixels differ)"
+    done
+}
+
+step "lintian"
+check_lintian
+step "appstreamcli compose on the package's files"
+check_appstream_compose
+step "the icons"
+check_icons
 
 step "installing $(basename "$deb")"
 (cd "$work" && DEBIAN_FRONTEND=noninteractive timeout 600 apt-get install -y "./$(basename "$deb")") \
@@ -62,7 +112,8 @@ step "installing $(basename "$deb")"
 
 desktop=/usr/share/applications/$APP_ID.desktop
 metainfo=/usr/share/metainfo/$APP_ID.metainfo.xml
-for file in /usr/bin/kerbolan "$desktop" "$metainfo" /usr/share/icons/hicolor/32x32/apps/kerbolan.png; do
+for file in /usr/bin/kerbolan "$desktop" "$metainfo" /usr/share/icons/hicolor/{32x32,64x64,128x128}/apps/kerbolan.png \
+            /usr/share/man/man1/kerbolan.1.gz /usr/share/doc/kerbolan/copyright /usr/share/doc/kerbolan/changelog.Debian.gz; do
     dpkg -S "$file" >/dev/null 2>&1 || fail "$file is not installed by the package"
 done
 

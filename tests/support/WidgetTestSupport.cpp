@@ -27,8 +27,8 @@ CapturedBox CaptureMessageBoxes(const std::function<void()>& action, Qt::Key clo
             return;
         ++captured.count;
         captured.title = box->windowTitle();
-        // Invisible chances to break a long run are no part of what the user reads.
-        captured.text = box->text().remove(QChar(0x200B));
+        // The breaks the box adds where a line wraps are no part of the message.
+        captured.text = box->text().remove(QChar(0x2028));
         captured.format = box->textFormat();
         captured.icon = box->icon();
         captured.geometry = box->frameGeometry();
@@ -55,13 +55,17 @@ CapturedBox CaptureMessageBoxes(const std::function<void()>& action, Qt::Key clo
 
 void Type(QWidget* widget, const QString& text)
 {
-    // QTest::keyClicks knows ASCII only; a key event carries any character as its text.
-    for (const QChar character : text) {
-        const char16_t upper = character.toUpper().unicode();
+    // QTest::keyClicks knows ASCII only; a key event carries any character as its text,
+    // a character outside the Basic Multilingual Plane whole, as a keyboard sends it.
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const bool pair = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+        const QString character = text.mid(i, pair ? 2 : 1);
+        i += pair ? 1 : 0;
+        const char16_t upper = pair ? 0xFFFF : character[0].toUpper().unicode();
         const auto key = upper < 0x100 ? Qt::Key(upper) : Qt::Key_unknown;
         const Qt::KeyboardModifiers modifiers =
-            character.isUpper() ? Qt::ShiftModifier : Qt::NoModifier;
-        QTest::sendKeyEvent(QTest::Press, widget, key, QString(character), modifiers);
-        QTest::sendKeyEvent(QTest::Release, widget, key, QString(character), modifiers);
+            !pair && character[0].isUpper() ? Qt::ShiftModifier : Qt::NoModifier;
+        QTest::sendKeyEvent(QTest::Press, widget, key, character, modifiers);
+        QTest::sendKeyEvent(QTest::Release, widget, key, character, modifiers);
     }
 }

@@ -234,6 +234,22 @@ private slots:
                  qPrintable(QString::number(firstInk)));
     }
 
+    // Liberation Sans has no glyph for a tab: its cell shows the box of a control code,
+    // not the blank of a space.
+    void aTabShowsTheFontsOwnGlyph()
+    {
+        form_->BitBtnAbbrechen->setFocus();
+        grid_->SetCell(1, 2, "\t");
+        grid_->SetCell(1, 3, "\x01");
+        grid_->SetCell(1, 4, " ");
+        QTest::qWait(20);
+        const QImage shown = grid_->viewport()->grab().toImage();
+        const QImage tab = shown.copy(grid_->CellRect(1, 2));
+        QVERIFY(HasInk(shown, grid_->CellRect(1, 2)));
+        QCOMPARE(tab, shown.copy(grid_->CellRect(1, 3)));
+        QVERIFY(tab != shown.copy(grid_->CellRect(1, 4)));
+    }
+
     void longTextIsCutAtTheCellEdge()
     {
         grid_->SetCell(1, 2, ByteText(100, 'W'));

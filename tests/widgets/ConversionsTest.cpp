@@ -3,6 +3,9 @@
 
 #include "WidgetTestSupport.h"
 
+#include <QClipboard>
+#include <QScreen>
+
 namespace {
 
 void Click(QWidget* button)
@@ -38,6 +41,7 @@ private slots:
         QTest::newRow("sharp s") << QStringLiteral("ß") << "223";
         QTest::newRow("y diaeresis is never negative") << QStringLiteral("ÿ") << "255";
         QTest::newRow("outside the code page") << QStringLiteral("α") << "63";
+        QTest::newRow("outside the Basic Multilingual Plane") << QStringLiteral("😀") << "63";
     }
 
     void characterToCode()
@@ -174,6 +178,57 @@ private slots:
         const CapturedBox box = CaptureMessageBoxes([&] { Click(form_->BitBtnCinZUmwandeln); });
         QCOMPARE(box.count, 1);
         QCOMPARE(box.text, u'\'' + typed + QStringLiteral("' ist kein gültiger Integerwert."));
+    }
+
+    // However long the message, the box fits the screen with its OK button in sight. The
+    // whole text is shown where it fits; otherwise its start and its end around "…".
+    // Ctrl+C copies the whole message either way.
+    void longTextsFitTheScreen_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("whole");
+        const auto repeated = [](const QString& piece, int times) { return piece.repeated(times); };
+        QTest::newRow("W words, 4920 characters") << repeated(QString(40, u'W') + u' ', 120) << false;
+        QTest::newRow("words wider than a line") << repeated(QString(99, u'A') + u' ', 60) << false;
+        QTest::newRow("no blank at all") << QString(5000, u'M') << false;
+        QTest::newRow("W words that fit") << repeated(QString(40, u'W') + u' ', 8) << true;
+    }
+
+    void longTextsFitTheScreen()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, whole);
+        const QString message = u'\'' + typed + QStringLiteral("' ist kein gültiger Integerwert.");
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        form_->EdtCinZCode->setText(typed);
+        QRect okOnScreen;
+        QString copied;
+        const CapturedBox box = CaptureMessageBoxes([&] { Click(form_->BitBtnCinZUmwandeln); }, Qt::Key_Return,
+                                                    [&](QMessageBox& shown) {
+                                                        QAbstractButton* ok = shown.buttons().value(0);
+                                                        if (ok != nullptr && ok->isVisible())
+                                                            okOnScreen = QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size());
+                                                        QTest::keyClick(&shown, Qt::Key_C, Qt::ControlModifier);
+                                                        copied = QApplication::clipboard()->text();
+                                                    });
+        QCOMPARE(box.count, 1);
+        QVERIFY2(screen.contains(box.geometry), qPrintable(QStringLiteral("box %1,%2 %3x%4")
+                                                                .arg(box.geometry.x()).arg(box.geometry.y())
+                                                                .arg(box.geometry.width()).arg(box.geometry.height())));
+        QVERIFY(!okOnScreen.isEmpty() && screen.contains(okOnScreen));
+        QVERIFY(box.geometry.width() <= screen.width() / 2 + 150);
+        if (whole) {
+            QCOMPARE(box.text, message);
+        } else {
+            QVERIFY(box.text.contains(QChar(0x2026)));
+            QVERIFY(box.text.size() < message.size());
+            const qsizetype ellipsis = box.text.indexOf(QChar(0x2026));
+            QVERIFY(message.startsWith(box.text.left(ellipsis)));
+            QVERIFY(message.endsWith(box.text.mid(ellipsis + 1)));
+            // No more was cut than needed: the box fills most of the screen's height.
+            QVERIFY2(box.geometry.height() > screen.height() * 3 / 4, qPrintable(QString::number(box.geometry.height())));
+        }
+        QVERIFY(copied.contains(u'\n' + message + u'\n'));
     }
 
 private:

@@ -2,9 +2,11 @@
 // centred on the screen, that changes nothing in the main window. Run on a wide and on a
 // narrow screen.
 
+#include "MessageBox.h"
 #include "WidgetTestSupport.h"
 
 #include <QLabel>
+#include <QMap>
 #include <QScreen>
 
 namespace {
@@ -34,6 +36,23 @@ QLabel* TextLabel(QMessageBox& box)
         if (label->text() == box.text())
             return label;
     return nullptr;
+}
+
+// The rows of pixels with ink in them, as bands: one band per drawn line of text.
+QList<std::pair<int, int>> InkBands(const QImage& image)
+{
+    QList<std::pair<int, int>> bands;
+    const QRgb paper = image.pixel(image.width() - 1, image.height() - 1);
+    for (int y = 0; y < image.height(); ++y) {
+        bool ink = false;
+        for (int x = 0; x < image.width() && !ink; ++x)
+            ink = image.pixel(x, y) != paper;
+        if (ink && (bands.isEmpty() || bands.back().second != y - 1))
+            bands.append({y, y});
+        else if (ink)
+            bands.back().second = y;
+    }
+    return bands;
 }
 
 } // namespace
@@ -103,6 +122,35 @@ private slots:
         QVERIFY(form_->isVisible());
     }
 
+    // The message dialog hands back the result of the button that closed it; the close
+    // box gives Cancel.
+    void messageDialogReturnsHowItWasClosed_data()
+    {
+        QTest::addColumn<bool>("byCloseBox");
+        QTest::addColumn<int>("result");
+        QTest::newRow("OK") << false << int(TModalResult::OK);
+        QTest::newRow("close box") << true << int(TModalResult::Cancel);
+    }
+
+    void messageDialogReturnsHowItWasClosed()
+    {
+        QFETCH(bool, byCloseBox);
+        QFETCH(int, result);
+        TModalResult returned = byCloseBox ? TModalResult::OK : TModalResult::Cancel;
+        const CapturedBox box = CaptureMessageBoxes(
+            [&] { returned = MessageDlg("Zeile 1\rZeile 2", TMsgDlgType::Information, {TMsgDlgButton::OK}); },
+            byCloseBox ? Qt::Key_unknown : Qt::Key_Return, [&](QMessageBox& shown) {
+                if (byCloseBox)
+                    shown.close();
+            });
+        QCOMPARE(box.count, 1);
+        QCOMPARE(box.title, QStringLiteral("Informationen"));
+        QCOMPARE(box.icon, QMessageBox::Information);
+        QCOMPARE(box.buttons, QStringList{"OK"});
+        QCOMPARE(box.text, QStringLiteral("Zeile 1\nZeile 2"));
+        QCOMPARE(int(returned), result);
+    }
+
     void mainWindowTakesNoInputMeanwhile()
     {
         bool modal = false;
@@ -132,6 +180,54 @@ private slots:
         QVERIFY(form_->findChildren<QMessageBox*>().isEmpty()); // each was destroyed
     }
 
+    // A line wraps only when it is wider than half the primary screen, and then to that
+    // width. In Liberation Sans at 12 px, line 2 is 396 px wide and line 8 251 px: at 800
+    // (half: 400) nothing wraps, at 640 (half: 320) line 2 alone wraps, once.
+    void linesWrapOnlyWhenWiderThanHalfTheScreen()
+    {
+        const int screenWidth = QGuiApplication::primaryScreen()->geometry().width();
+        // The drawn lines of text, counted from 0; empty lines draw nothing.
+        const QMap<int, QList<int>> drawnLines = {
+            {1280, {0, 1, 2, 4, 6, 7, 8, 10}},
+            {800, {0, 1, 2, 4, 6, 7, 8, 10}},
+            {640, {0, 1, 2, 3, 5, 7, 8, 9, 11}},
+        };
+        if (!drawnLines.contains(screenWidth))
+            QFAIL(qPrintable(QStringLiteral("no figures for a screen %1 wide").arg(screenWidth)));
+        const QList<int> wanted = drawnLines[screenWidth];
+        QList<std::pair<int, int>> bands;
+        int lineSpacing = 0;
+        QSize block;
+        int widest = 0;
+        CaptureMessageBoxes([&] { form_->BitBtnInformation->click(); }, Qt::Key_Return, [&](QMessageBox& shown) {
+            QLabel* label = TextLabel(shown);
+            if (label == nullptr)
+                return;
+            lineSpacing = label->fontMetrics().lineSpacing();
+            block = label->contentsRect().size();
+            for (const QString& line : kLines)
+                widest = std::max(widest, label->fontMetrics().horizontalAdvance(line));
+            bands = InkBands(label->grab().toImage());
+            if (qEnvironmentVariableIsSet("KERBOLAN_SAVE_GRABS"))
+                shown.grab().save(QStringLiteral("information-%1.png").arg(screenWidth));
+        });
+        QVERIFY(lineSpacing > 0);
+        QCOMPARE(bands.size(), wanted.size());
+        for (int i = 0; i < bands.size(); ++i) {
+            // Each drawn line sits within its own line's height: nothing is cut or shifted.
+            const int top = wanted[i] * lineSpacing;
+            QVERIFY2(bands[i].first >= top && bands[i].second < top + lineSpacing,
+                     qPrintable(QStringLiteral("band %1: rows %2-%3, wanted within %4-%5")
+                                    .arg(i).arg(bands[i].first).arg(bands[i].second).arg(top).arg(top + lineSpacing - 1)));
+        }
+        QCOMPARE(block.height(), (wanted.back() + 1) * lineSpacing);
+        // The block is as wide as its widest line, wrapped or not, and never wider than half.
+        if (widest <= screenWidth / 2)
+            QCOMPARE(block.width(), widest);
+        else
+            QVERIFY(block.width() <= screenWidth / 2 && block.width() > screenWidth / 2 - 60);
+    }
+
     void longLinesWrapOnANarrowScreen()
     {
         if (!NarrowScreen())
@@ -142,7 +238,9 @@ private slots:
         const CapturedBox box = CaptureMessageBoxes([&] { form_->BitBtnInformation->click(); }, Qt::Key_Return,
                                                     [&](QMessageBox& shown) {
                                                         const QLabel* label = TextLabel(shown);
-                                                        wrapped = label != nullptr && label->wordWrap();
+                                                        // The box breaks the line itself.
+                                                        wrapped = label != nullptr
+                                                                  && label->text().contains(QChar(0x2028));
                                                         widest = label == nullptr ? 0
                                                                  : label->fontMetrics().horizontalAdvance(kLines[1]);
                                                         if (label != nullptr)

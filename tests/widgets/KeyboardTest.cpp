@@ -201,6 +201,50 @@ private slots:
         QCOMPARE(form_->EdtZinCZeichen->text(), QStringLiteral("x"));
     }
 
+    // One character is one code point: a character outside the Basic Multilingual Plane
+    // is never cut in half.
+    void characterFieldTakesOneCodePoint_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<bool>("selectAll");
+        QTest::addColumn<bool>("paste");
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("after");
+        const QString smiley = QStringLiteral("😀");
+        QTest::newRow("typed") << "" << false << false << smiley << smiley;
+        QTest::newRow("pasted") << "" << false << true << smiley << smiley;
+        QTest::newRow("pasted before more") << "" << false << true << smiley + "xyz" << smiley;
+        QTest::newRow("pasted after one") << "" << false << true << "x" + smiley << "x";
+        QTest::newRow("typed after it is refused") << smiley << false << false << "A" << smiley;
+        QTest::newRow("pasted after it is refused") << smiley << false << true << QStringLiteral("ä") << smiley;
+        QTest::newRow("typed over it") << smiley << true << false << QStringLiteral("ä") << QStringLiteral("ä");
+        QTest::newRow("pasted over a letter") << "A" << true << true << smiley + smiley << smiley;
+        QTest::newRow("typed after a letter is refused") << "A" << false << false << smiley << "A";
+    }
+
+    void characterFieldTakesOneCodePoint()
+    {
+        QFETCH(QString, before);
+        QFETCH(bool, selectAll);
+        QFETCH(bool, paste);
+        QFETCH(QString, input);
+        QFETCH(QString, after);
+        TEdit* field = form_->EdtZinCZeichen;
+        field->setText(before);
+        field->setFocus();
+        if (selectAll)
+            field->selectAll();
+        else
+            field->end(false);
+        if (paste) {
+            QApplication::clipboard()->setText(input);
+            QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+        } else {
+            Type(field, input);
+        }
+        QCOMPARE(field->text(), after);
+    }
+
     void codeFieldTakesAnyText()
     {
         const QString typed = QStringLiteral("  $-x 12.0 äöü <b>%s</b>");

@@ -19,6 +19,8 @@
 #include <functional>
 #include <vector>
 
+Q_DECLARE_METATYPE(TBitBtnKind)
+
 namespace {
 
 bool IsOfClass(QWidget* control, std::string_view className)
@@ -159,7 +161,8 @@ private slots:
             QCOMPARE(field->height(), 24);
             QVERIFY(field->text().isEmpty());
         }
-        QCOMPARE(form_->EdtZinCZeichen->maxLength(), 1);
+        QCOMPARE(form_->EdtZinCZeichen->MaxLength(), 1);
+        QCOMPARE(form_->EdtCinZCode->MaxLength(), 0);
         QVERIFY(form_->EdtCinZCode->maxLength() > 1'000'000);
         QVERIFY(form_->EdtZinCCode->isReadOnly());
         QVERIFY(form_->EdtCinZZeichen->isReadOnly());
@@ -241,6 +244,41 @@ private slots:
         QCOMPARE(info.bold(), bold);
         // Arial, or its metric-compatible stand-in.
         QVERIFY2(info.family() == "Arial" || info.family() == "Liberation Sans", qPrintable(info.family()));
+    }
+
+    // The kind chooses the glyph; each button shows its coloured glyph on the grey face.
+    void buttonKindsAndGlyphs_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<TBitBtnKind>("kind");
+        QTest::newRow("Umwandeln ZinC") << "BitBtnZinCUmwandeln" << TBitBtnKind::Retry;
+        QTest::newRow("Umwandeln CinZ") << "BitBtnCinZUmwandeln" << TBitBtnKind::Retry;
+        QTest::newRow("Auflisten") << "BitBtnListungAuflisten" << TBitBtnKind::Retry;
+        QTest::newRow("Abbrechen") << "BitBtnAbbrechen" << TBitBtnKind::Abort;
+        QTest::newRow("Information") << "BitBtnInformation" << TBitBtnKind::Help;
+        QTest::newRow("Schliessen") << "BitBtnSchliessen" << TBitBtnKind::Close;
+    }
+
+    void buttonKindsAndGlyphs()
+    {
+        QFETCH(QString, name);
+        QFETCH(TBitBtnKind, kind);
+        auto* button = form_->findChild<TBitBtn*>(name);
+        QVERIFY(button != nullptr);
+        QCOMPARE(button->Kind(), kind);
+        const QImage shown = button->grab().toImage();
+        int coloured = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                coloured += QColor(shown.pixel(x, y)).hsvSaturation() > 100 ? 1 : 0;
+        QVERIFY2(coloured >= 20, qPrintable(QString::number(coloured)));
+    }
+
+    void windowShowsTheApplicationIcon()
+    {
+        const QIcon icon = form_->windowIcon();
+        QVERIFY(!icon.isNull());
+        QCOMPARE(icon.pixmap(32, 32).size(), QSize(32, 32));
     }
 
     void headingIsNavy()

@@ -1,0 +1,320 @@
+#!/usr/bin/env python3
+"""Runs the real Kerbolan natively on Wayland: Weston with its X11 backend inside a
+virtual X server, the tool on Qt's Wayland platform, keys typed into Weston's window so
+that they reach the tool as Wayland key events.
+
+Usage: run_wayland.py PATH/TO/kerbolan
+Exits non-zero if any check fails.
+"""
+import ctypes
+import os
+import re
+import select
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+APP_ID = "example.kerbolan.Kerbolan"
+CAPTION = "Kerbolan (V1.1)"
+OUTPUT_W, OUTPUT_H = 700, 700
+CLIENT_W, CLIENT_H = 438, 591
+# The four edit fields in window coordinates (group box position plus field position), 88 x 24.
+FIELD_SIZE = (88, 24)
+FIELDS = {
+    "EdtZinCZeichen": (14 + 73, 86 + 28),
+    "EdtZinCCode": (14 + 73, 86 + 105),
+    "EdtCinZCode": (222 + 73, 86 + 28),
+    "EdtCinZZeichen": (222 + 73, 86 + 105),
+}
+TOOLS = ["Xvfb", "weston", "xdotool", "xwininfo", "convert", "compare"]
+
+
+class CheckFailed(Exception):
+    pass
+
+
+def die_with_parent():
+    ctypes.CDLL(None, use_errno=True).prctl(1, signal.SIGKILL)  # PR_SET_PDEATHSIG
+
+
+def wait_for(condition, timeout, message):
+    deadline = time.monotonic() + timeout
+    while True:
+        value = condition()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise CheckFailed(message)
+        time.sleep(0.05)
+
+
+class Session:
+    """Xvfb, Weston's kiosk shell in it, and the programs started on them."""
+
+    def __init__(self, workdir):
+        self.workdir = workdir
+        self.processes = []
+        runtime = os.path.join(workdir, "runtime")
+        os.mkdir(runtime, 0o700)
+        self.env = {k: v for k, v in os.environ.items()
+                    if not k.startswith("QT_") and k not in ("WAYLAND_DISPLAY", "DISPLAY", "SESSION_MANAGER")}
+        self.env.update(XDG_RUNTIME_DIR=runtime, XDG_CONFIG_HOME=os.path.join(workdir, "config"))
+        suppressions = os.path.join(os.path.dirname(os.path.abspath(__file__)), "lsan.supp")
+        self.env["LSAN_OPTIONS"] = ":".join(filter(None, [os.environ.get("LSAN_OPTIONS"),
+                                                          "suppressions=" + suppressions]))
+        self.socket = f"kerbolan-wayland-{os.getpid()}"
+        self.x_env = None
+        self.weston_window = None
+
+    def spawn(self, args, env, **kwargs):
+        proc = subprocess.Popen(args, env=env, preexec_fn=die_with_parent, **kwargs)
+        self.processes.append(proc)
+        return proc
+
+    def start(self):
+        read_end, write_end = os.pipe()
+        self.spawn(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24", "-dpi", "96",
+                    "-nolisten", "tcp", "-noreset"], self.env,
+                   pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        number = b""
+        deadline = time.monotonic() + 10
+        while not number.endswith(b"\n"):
+            if not select.select([read_end], [], [], max(0, deadline - time.monotonic()))[0]:
+                raise CheckFailed("Xvfb did not report a display within 10 s")
+            chunk = os.read(read_end, 16)
+            if not chunk:
+                raise CheckFailed("Xvfb exited before reporting a display")
+            number += chunk
+        os.close(read_end)
+        self.x_env = dict(self.env, DISPLAY=":" + number.decode().strip())
+        # The kiosk shell shows one window, centred, and gives it the keyboard.
+        log = open(os.path.join(self.workdir, "weston.log"), "w")
+        self.spawn(["weston", "--backend=x11-backend.so", f"--width={OUTPUT_W}", f"--height={OUTPUT_H}",
+                    f"--socket={self.socket}", "--shell=kiosk-shell.so", "--idle-time=0", "--no-config"],
+                   self.x_env, stdout=log, stderr=subprocess.STDOUT)
+        self.weston_window = wait_for(self.find_weston_window, 15, "Weston's window did not appear")
+        socket_path = os.path.join(self.env["XDG_RUNTIME_DIR"], self.socket)
+        wait_for(lambda: os.path.exists(socket_path), 10, "Weston's socket did not appear")
+        # The pointer stays out of Weston's window, so that no cursor is drawn over the tool.
+        self.xdo("mousemove", "1000", "750")
+        self.xdo("windowfocus", "--sync", self.weston_window)
+
+    def find_weston_window(self):
+        tree = subprocess.run(["xwininfo", "-root", "-tree"], env=self.x_env, capture_output=True, text=True,
+                              timeout=5).stdout
+        match = re.search(r"^\s*(0x[0-9a-f]+) \"Weston Compositor", tree, re.M)
+        return match.group(1) if match else None
+
+    def stop(self):
+        for proc in reversed(self.processes):
+            if proc.poll() is None:
+                proc.terminate()
+        for proc in reversed(self.processes):
+            try:
+                proc.wait(timeout=5)
+            except subprocess.TimeoutExpired:
+                proc.kill()
+                proc.wait()
+
+    def xdo(self, *args):
+        subprocess.run(["xdotool", *args], env=self.x_env, check=True, timeout=10,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def keys(self, *names):
+        self.xdo("key", "--delay", "40", *names)
+
+    def type(self, text):
+        self.xdo("type", "--delay", "40", text)
+
+    def screenshot(self, path):
+        # Paints arrive after the keys; the picture counts once two captures agree.
+        previous = None
+        for attempt in range(40):
+            subprocess.run(["import", "-window", self.weston_window, path], env=self.x_env, check=True,
+                           timeout=10)
+            with open(path, "rb") as picture:
+                current = picture.read()
+            if current == previous:
+                return path
+            previous = current
+            time.sleep(0.1)
+        raise CheckFailed("the screen did not settle")
+
+
+class Program:
+    """Kerbolan on the Wayland platform, with the client side of its protocol logged."""
+
+    def __init__(self, session, path, name):
+        self.log_path = os.path.join(session.workdir, name + ".log")
+        env = dict(session.env, WAYLAND_DISPLAY=session.socket, QT_QPA_PLATFORM="wayland",
+                   WAYLAND_DEBUG="client")
+        self.log = open(self.log_path, "w")
+        self.proc = session.spawn([path], env, stdout=subprocess.DEVNULL, stderr=self.log)
+
+    def protocol(self):
+        with open(self.log_path, errors="replace") as log:
+            return log.read()
+
+    def wait_shown(self):
+        # The main window's toplevel, and the keyboard focus on a surface of the tool.
+        wait_for(lambda: "xdg_toplevel" in self.protocol() and re.search(r"wl_keyboard@\d+\.enter\(", self.protocol()),
+                 15, "the window did not show or got no keyboard focus: " + self.protocol()[-2000:])
+        time.sleep(0.3)
+
+    def toplevel_titles(self):
+        return re.findall(r"-> xdg_toplevel@\d+\.set_title\(\"(.*)\"\)", self.protocol())
+
+    def wait_exit(self, timeout=10):
+        try:
+            return self.proc.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            raise CheckFailed(f"still running {timeout} s later")
+
+    def end(self):
+        if self.proc.poll() is None:
+            self.proc.kill()
+            self.proc.wait()
+        self.log.close()
+
+
+def window_origin(picture):
+    # The kiosk shell paints its background around the window; trimming it leaves the window.
+    geometry = subprocess.run(["convert", picture, "-trim", "-format", "%w %h %X %Y", "info:"],
+                              capture_output=True, text=True, check=True, timeout=10).stdout.split()
+    width, height, x, y = (int(value) for value in geometry)
+    if (width, height) != (CLIENT_W, CLIENT_H):
+        raise CheckFailed(f"the window shows {width}x{height}, not {CLIENT_W}x{CLIENT_H}")
+    return x, y
+
+
+def field(picture, origin, name, workdir):
+    x, y = FIELDS[name]
+    path = os.path.join(workdir, f"{os.path.splitext(os.path.basename(picture))[0]}-{name}.png")
+    subprocess.run(["convert", picture, "-crop", f"{FIELD_SIZE[0]}x{FIELD_SIZE[1]}+{origin[0] + x}+{origin[1] + y}",
+                    "+repage", path], check=True, timeout=10)
+    return path
+
+
+def differing_pixels(first, second):
+    done = subprocess.run(["compare", "-metric", "AE", first, second, "null:"], capture_output=True, text=True,
+                          timeout=10)
+    return int(float(done.stderr.split()[0]))
+
+
+def check_app_id(session, path):
+    program = Program(session, path, "app-id")
+    try:
+        program.wait_shown()
+        ids = re.findall(r"-> xdg_toplevel@\d+\.set_app_id\(\"(.*)\"\)", program.protocol())
+        if ids != [APP_ID]:
+            raise CheckFailed(f"app ids {ids}, wanted [{APP_ID!r}]")
+        if program.toplevel_titles() != [CAPTION]:
+            raise CheckFailed(f"titles {program.toplevel_titles()}")
+        # The session ends the tool the way a desktop does at log-out.
+        program.proc.send_signal(signal.SIGTERM)
+        code = program.wait_exit()
+        if code != 0:
+            raise CheckFailed(f"exit code {code} after SIGTERM")
+    finally:
+        program.end()
+
+
+def check_conversions_and_keys(session, path):
+    program = Program(session, path, "keys")
+    try:
+        program.wait_shown()
+        empty = session.screenshot(os.path.join(session.workdir, "empty.png"))
+        origin = window_origin(empty)
+        empty_field = field(empty, origin, "EdtZinCCode", session.workdir)
+
+        # "A" into its code, then "65" into its character, all by keys: the focus starts in
+        # EdtZinCZeichen; Tab, Space click a button; two Tabs lead from the first group's
+        # button to the second group's code field.
+        session.type("A")
+        session.keys("Tab", "space", "Tab", "Tab")
+        session.type("65")
+        session.keys("Tab", "space")
+        shown = session.screenshot(os.path.join(session.workdir, "converted.png"))
+        if window_origin(shown) != origin:
+            raise CheckFailed("the window moved")
+        # The typed "A" and the converted one, the converted 65 and the typed one, look alike;
+        # the code field is no longer empty.
+        pairs = [("EdtZinCZeichen", "EdtCinZZeichen"), ("EdtZinCCode", "EdtCinZCode")]
+        for typed, converted in pairs:
+            differing = differing_pixels(field(shown, origin, typed, session.workdir),
+                                         field(shown, origin, converted, session.workdir))
+            if differing != 0:
+                raise CheckFailed(f"{typed} and {converted} differ in {differing} pixels")
+        if differing_pixels(empty_field, field(shown, origin, "EdtZinCCode", session.workdir)) == 0:
+            raise CheckFailed("EdtZinCCode is still empty after the conversion")
+
+        # Alt+I opens the information box as a window of its own; Enter closes it.
+        titles = len(program.toplevel_titles())
+        session.keys("alt+i")
+        wait_for(lambda: len(program.toplevel_titles()) > titles, 10, "Alt+I opened no window")
+        time.sleep(0.3)
+        session.screenshot(os.path.join(session.workdir, "information.png"))
+        session.keys("Return")
+        time.sleep(0.3)
+        session.screenshot(os.path.join(session.workdir, "after.png"))
+        # Weston's kiosk shell gives the keyboard back to no window when a dialog closes; a
+        # click on the heading panel, which takes no focus, gives it back to the main window.
+        wait_for(lambda: re.search(r"-> xdg_toplevel@\d+\.destroy\(\)", program.protocol()), 10,
+                 "Enter did not close the information box")
+        session.xdo("mousemove", str(origin[0] + 200), str(origin[1] + 40), "click", "1")
+        session.xdo("mousemove", "1000", "750")
+
+        session.keys("alt+s")
+        code = program.wait_exit()
+        if code != 0:
+            raise CheckFailed(f"exit code {code} after Alt+S")
+    finally:
+        program.end()
+
+
+def main():
+    if len(sys.argv) != 2 or not os.access(sys.argv[1], os.X_OK):
+        sys.exit("usage: run_wayland.py PATH/TO/kerbolan")
+    missing = [tool for tool in TOOLS if shutil.which(tool) is None]
+    if missing:
+        sys.exit("wayland: missing tools: " + ", ".join(missing) + " (install weston xvfb xdotool x11-utils "
+                 "imagemagick qt6-wayland, see packages.txt)")
+    signal.signal(signal.SIGALRM, lambda *_: sys.exit("wayland: overran 100 s"))
+    signal.alarm(100)
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit("wayland: terminated"))
+
+    failures = []
+    with tempfile.TemporaryDirectory(prefix="kerbolan-wayland-") as workdir:
+        session = Session(workdir)
+        try:
+            session.start()
+            for name, check in [("app id is the desktop entry's, SIGTERM ends with 0", check_app_id),
+                                ("conversions, Alt+I and Alt+S by Wayland keys", check_conversions_and_keys)]:
+                started = time.monotonic()
+                try:
+                    check(session, sys.argv[1])
+                    print(f"PASS {name} ({time.monotonic() - started:.1f} s)", flush=True)
+                except Exception as error:  # one broken check must not stop the others
+                    failures.append(name)
+                    print(f"FAIL {name}: {error}", flush=True)
+        except CheckFailed as error:
+            failures.append("session")
+            print(f"FAIL session: {error}", flush=True)
+        finally:
+            signal.alarm(0)
+            session.stop()
+            for name in ("converted.png", "information.png", "after.png", "keys.log"):
+                if os.path.exists(os.path.join(workdir, name)):
+                    shutil.copy(os.path.join(workdir, name), os.path.join(os.getcwd(), "wayland-" + name))
+    if failures:
+        print("wayland: failed: " + "; ".join(failures))
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
