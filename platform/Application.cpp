@@ -108,15 +108,9 @@ void TApplication::SetTitle(const ByteText& title)
 
 void TApplication::SetIcon(const char* resourcePath)
 {
-    const QByteArray data = ReadResource(resourcePath);
-    if (data.isEmpty())
-        return;
-    QPixmap icon;
-    if (!icon.loadFromData(data)) {
-        WarnUndecodableResource(resourcePath);
-        return;
-    }
-    setWindowIcon(QIcon(icon));
+    const QImage icon = ReadBitmapResource(resourcePath);
+    if (!icon.isNull())
+        setWindowIcon(QIcon(QPixmap::fromImage(icon)));
 }
 
 QString TApplication::TitleText() const

@@ -30,7 +30,7 @@ public:
     void SetTitle(const ByteText& title);
     QString TitleText() const;
 
-    // The icon of every window of the tool, from a compiled-in image.
+    // The icon of every window of the tool, from a compiled-in Windows bitmap.
     void SetIcon(const char* resourcePath);
 
     // How an error's message becomes the text of the error box.

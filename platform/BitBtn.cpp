@@ -43,10 +43,7 @@ QPixmap GlyphOf(TBitBtnKind kind)
 
     QPixmap glyph;
     if (const char* path = ResourcesOf(kind).glyph) {
-        const QByteArray data = ReadResource(path);
-        const QImage bitmap = data.isEmpty() ? QImage() : QImage::fromData(data, "BMP");
-        if (!data.isEmpty() && bitmap.isNull())
-            WarnUndecodableResource(path);
+        const QImage bitmap = ReadBitmapResource(path);
         if (!bitmap.isNull()) {
             // The colour of the lower-left pixel is transparent.
             const QImage normal = bitmap.copy(0, 0, TBitBtn::kGlyphSize, TBitBtn::kGlyphSize)

@@ -1,6 +1,7 @@
 #include "Image.h"
 
 #include "Jpeg.h"
+#include "Picture.h"
 #include "Resources.h"
 
 #include <QPainter>
@@ -14,6 +15,12 @@ TImage::TImage(QWidget* parent, const TControlProps& props, const TScale& scale)
 
 void TImage::LoadJpegResource(const char* path)
 {
+    const QImage prepared = PreparedPicture(QString::fromLatin1(path), size());
+    if (!prepared.isNull()) {
+        picture_ = QPixmap::fromImage(prepared);
+        update();
+        return;
+    }
     const QByteArray jpeg = ReadResource(path);
     if (jpeg.isEmpty())
         return;
@@ -22,8 +29,7 @@ void TImage::LoadJpegResource(const char* path)
         WarnUndecodableResource(path);
         return;
     }
-    picture_ = QPixmap::fromImage(
-        decoded.scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    picture_ = QPixmap::fromImage(StretchPicture(decoded, size()));
     update();
 }
 

@@ -1,6 +1,8 @@
 #include "Resources.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QImageReader>
 #include <QtGlobal>
 
 QByteArray ReadResource(const char* path)
@@ -16,4 +18,22 @@ QByteArray ReadResource(const char* path)
 void WarnUndecodableResource(const char* path)
 {
     qWarning("The resource %s cannot be decoded; it stays blank.", path);
+}
+
+QImage ReadBitmapResource(const char* path)
+{
+    QByteArray data = ReadResource(path);
+    if (data.isEmpty())
+        return {};
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    // With the format fixed and no guessing, the reader never loads the image format plugins
+    // to ask them whether they know the data: that costs start-up time and memory, and the
+    // built-in reader is the one that reads a bitmap in the end either way.
+    QImageReader reader(&buffer, "BMP");
+    reader.setAutoDetectImageFormat(false);
+    const QImage image = reader.read();
+    if (image.isNull())
+        WarnUndecodableResource(path);
+    return image;
 }

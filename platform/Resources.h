@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QImage>
 
 // The files compiled into the program, by their resource path (":/..."). A missing or
 // unreadable one is a warning at start, and what it would have shown stays blank.
@@ -10,3 +11,7 @@ QByteArray ReadResource(const char* path);
 
 // Warns that a resource is there but could not be decoded.
 void WarnUndecodableResource(const char* path);
+
+// The Windows bitmap of that path, decoded by Qt's own BMP reader alone; a null image and
+// a warning when it is missing or cannot be decoded.
+QImage ReadBitmapResource(const char* path);

@@ -6,7 +6,10 @@
 #include "WidgetTestSupport.h"
 
 #include "AnsiCodePage.h"
+#include "Jpeg.h"
+#include "Picture.h"
 
+#include <QFile>
 #include <QFontInfo>
 #include <QLabel>
 #include <QScreen>
@@ -303,6 +306,22 @@ private slots:
                 light = light || grey > 215;
             }
         QVERIFY(dark && light);
+    }
+
+    // At 96 dpi the window shows the picture the build prepared; it must be the very picture
+    // that decoding and stretching the JPEG at run time gives.
+    void preparedPictureIsTheStretchedJpeg()
+    {
+        const QSize size(395, 121);
+        const QImage prepared = PreparedPicture(QStringLiteral(":/ASCII.jpg"), size);
+        QVERIFY(!prepared.isNull());
+        QFile jpeg(QStringLiteral(":/ASCII.jpg"));
+        QVERIFY(jpeg.open(QIODevice::ReadOnly));
+        const QImage stretched = StretchPicture(DecodeJpeg(jpeg.readAll()), size).convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(prepared.convertToFormat(QImage::Format_RGB32), stretched);
+        QCOMPARE(form_->ImgASCII->Picture().toImage().convertToFormat(QImage::Format_RGB32), stretched);
+        // Any other size has none and is stretched at run time.
+        QVERIFY(PreparedPicture(QStringLiteral(":/ASCII.jpg"), QSize(593, 182)).isNull());
     }
 
     void tableStartsWithItsHeaderOnly()
