@@ -37,8 +37,6 @@ public:
     int TopRow() const;
     int SelectionTop() const { return std::min(anchorRow_, currentRow_); }
     int SelectionBottom() const { return std::max(anchorRow_, currentRow_); }
-    int ColWidth() const { return colWidth_; }
-    int RowHeight() const { return rowHeight_; }
     static constexpr int GridLineWidth() { return 1; }
 
     // The cell's rectangle inside the grid lines, in viewport coordinates; empty when the

@@ -219,7 +219,7 @@ private slots:
         QVERIFY(HasInk(shown, grid_->CellRect(1, 2)));  // the font's glyph for byte 0
         QVERIFY(!HasInk(shown, grid_->CellRect(1, 3))); // a blank
         QVERIFY(HasInk(shown, grid_->CellRect(1, 4)));  // tab and line feed glyphs, no wrap
-        QCOMPARE(grid_->RowHeight(), 20);
+        QCOMPARE(grid_->CellRect(1, 2).height(), 20);
 
         // The text starts 2 pixels in from the cell's left edge, right of the raised edge;
         // the glyph's own side bearing may add a pixel.

@@ -345,10 +345,25 @@ private slots:
         QCOMPARE(grid->RowCount(), 257);
         QCOMPARE(grid->FixedCols(), 1);
         QCOMPARE(grid->FixedRows(), 1);
-        QCOMPARE(grid->ColWidth(), 64);
-        QCOMPARE(grid->RowHeight(), 20);
+        // Each cell 64 by 20 pixels, with one pixel of grid line right of and below it.
         QCOMPARE(grid->CellRect(0, 0), QRect(0, 0, 64, 20));
+        QCOMPARE(grid->CellRect(1, 0), QRect(65, 0, 64, 20));
+        QCOMPARE(grid->CellRect(0, 1), QRect(0, 21, 64, 20));
         QCOMPARE(grid->CellRect(1, 1), QRect(65, 21, 64, 20));
+
+        // And so they are drawn: the empty cell of code 1 (x 65 to 128, y 42 to 61) in the
+        // table colour, its grid lines in the face colour, the empty area right of the last
+        // column in the table colour again.
+        const QImage shown = grid->viewport()->grab().toImage();
+        const QColor table = grid->palette().color(QPalette::Base);
+        const QColor line = grid->palette().color(QPalette::Button);
+        QCOMPARE(QColor(shown.pixel(65, 52)), table);
+        QCOMPARE(QColor(shown.pixel(128, 52)), table);
+        QCOMPARE(QColor(shown.pixel(129, 52)), line);
+        QCOMPARE(QColor(shown.pixel(130, 52)), table);
+        QCOMPARE(QColor(shown.pixel(100, 42)), table);
+        QCOMPARE(QColor(shown.pixel(100, 61)), table);
+        QCOMPARE(QColor(shown.pixel(100, 62)), line);
     }
 
     void maximisingKeepsEveryControlInPlace()
