@@ -24,14 +24,17 @@ private slots:
         QTest::addColumn<int>("character");
         QTest::newRow("A") << 0x41 << 0x41;
         QTest::newRow("byte 0") << 0x00 << 0x00;
-        QTest::newRow("euro") << 0x80 << 0x20AC;
-        QTest::newRow("S caron") << 0x8A << 0x0160;
-        QTest::newRow("Y diaeresis") << 0x9F << 0x0178;
-        QTest::newRow("unassigned 81") << 0x81 << 0x81;
-        QTest::newRow("unassigned 8D") << 0x8D << 0x8D;
-        QTest::newRow("unassigned 8F") << 0x8F << 0x8F;
-        QTest::newRow("unassigned 90") << 0x90 << 0x90;
-        QTest::newRow("unassigned 9D") << 0x9D << 0x9D;
+        QTest::newRow("DEL") << 0x7F << 0x7F;
+        // Windows-1252 from 0x80 to 0x9F, byte by byte; the five bytes it leaves unassigned
+        // stand for the control character of the same value.
+        const int upperControlRange[32] = {
+            0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, // € . ‚ ƒ „ … † ‡
+            0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F, // ˆ ‰ Š ‹ Œ . Ž .
+            0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, // . ‘ ’ “ ” • – —
+            0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178, // ˜ ™ š › œ . ž Ÿ
+        };
+        for (int byte = 0x80; byte <= 0x9F; ++byte)
+            QTest::addRow("byte %02X", byte) << byte << upperControlRange[byte - 0x80];
         QTest::newRow("no-break space") << 0xA0 << 0xA0;
         QTest::newRow("a umlaut") << 0xE4 << 0xE4;
         QTest::newRow("sharp s") << 0xDF << 0xDF;
