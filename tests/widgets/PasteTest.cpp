@@ -40,25 +40,6 @@ QString Long()
     return QString(300'000, QChar(u'4')) + QStringLiteral("end");
 }
 
-// Runs the route's menu entry from the field's own context menu, as a right click opens it.
-void PasteByContextMenu(TEdit* field)
-{
-    const QPoint at = field->rect().center();
-    QContextMenuEvent event(QContextMenuEvent::Mouse, at, field->mapToGlobal(at));
-    QApplication::sendEvent(field, &event);
-    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    QVERIFY(menu != nullptr);
-    QAction* paste = nullptr;
-    for (QAction* action : menu->actions()) {
-        if (action->text().startsWith(QStringLiteral("&Paste")))
-            paste = action;
-    }
-    QVERIFY(paste != nullptr);
-    QVERIFY(paste->isEnabled());
-    paste->trigger();
-    menu->close();
-}
-
 // The context menu's entry of that caption, triggered; false when it is disabled.
 bool TriggerMenuEntry(TEdit* field, const QString& caption)
 {
@@ -140,7 +121,7 @@ private slots:
             QTest::keyClick(field, Qt::Key_Insert, Qt::ShiftModifier);
             break;
         case Route::ContextMenu:
-            PasteByContextMenu(field);
+            QVERIFY(TriggerMenuEntry(field, QStringLiteral("&Paste")));
             break;
         case Route::MiddleButton:
             QTest::mouseClick(field, Qt::MiddleButton, {}, QPoint(field->width() - 4, field->height() / 2));
@@ -244,7 +225,7 @@ private slots:
         QElapsedTimer elapsed;
         elapsed.start();
         if (byMenu)
-            PasteByContextMenu(field);
+            QVERIFY(TriggerMenuEntry(field, QStringLiteral("&Paste")));
         else
             QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
         QVERIFY2(elapsed.elapsed() < kHangMs, qPrintable(QString::number(elapsed.elapsed())));
