@@ -252,7 +252,8 @@ private slots:
         QVERIFY2(info.family() == "Arial" || info.family() == "Liberation Sans", qPrintable(info.family()));
     }
 
-    // The kind chooses the glyph; each button shows its coloured glyph on the grey face.
+    // The kind chooses the glyph; each button shows its coloured glyph on the grey face, and
+    // nothing of the glyph's transparent background.
     void buttonKindsAndGlyphs_data()
     {
         QTest::addColumn<QString>("name");
@@ -273,11 +274,18 @@ private slots:
         QVERIFY(button != nullptr);
         QCOMPARE(button->Kind(), kind);
         const QImage shown = button->grab().toImage();
+        // The glyphs are drawn on olive, their transparent colour: none of it may show.
+        const QColor transparent(128, 128, 0);
         int coloured = 0;
+        int olive = 0;
         for (int y = 0; y < shown.height(); ++y)
-            for (int x = 0; x < shown.width(); ++x)
-                coloured += QColor(shown.pixel(x, y)).hsvSaturation() > 100 ? 1 : 0;
+            for (int x = 0; x < shown.width(); ++x) {
+                const QColor pixel(shown.pixel(x, y));
+                coloured += pixel.hsvSaturation() > 100 ? 1 : 0;
+                olive += pixel == transparent ? 1 : 0;
+            }
         QVERIFY2(coloured >= 20, qPrintable(QString::number(coloured)));
+        QCOMPARE(olive, 0);
     }
 
     void windowShowsTheApplicationIcon()
