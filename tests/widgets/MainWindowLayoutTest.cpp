@@ -295,6 +295,94 @@ private slots:
         QCOMPARE(icon.pixmap(32, 32).size(), QSize(32, 32));
     }
 
+    // The classic 3-D edges: the heading's raised edge just inside its bounds (highlight top
+    // and left, shadow bottom and right), the bevel's lowered box through its outermost
+    // pixels (shadow top and left, highlight bottom and right), and the group boxes' etched
+    // frame (a shadow line with a highlight line one pixel below and right of it).
+    void decorationsDrawTheirEdges_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QPoint>("pixel");
+        QTest::addColumn<int>("role");
+        const int highlight = QPalette::Light;
+        const int shadow = QPalette::Dark;
+        QTest::newRow("heading top") << "PnlUeberschrift" << QPoint(200, 0) << highlight;
+        QTest::newRow("heading left") << "PnlUeberschrift" << QPoint(0, 27) << highlight;
+        QTest::newRow("heading bottom") << "PnlUeberschrift" << QPoint(200, 53) << shadow;
+        QTest::newRow("heading right") << "PnlUeberschrift" << QPoint(410, 27) << shadow;
+        QTest::newRow("bevel top") << "BvlASCII" << QPoint(200, 0) << shadow;
+        QTest::newRow("bevel left") << "BvlASCII" << QPoint(0, 70) << shadow;
+        QTest::newRow("bevel bottom") << "BvlASCII" << QPoint(200, 138) << highlight;
+        QTest::newRow("bevel right") << "BvlASCII" << QPoint(410, 70) << highlight;
+        QTest::newRow("group left") << "GrpBoxListung" << QPoint(0, 100) << shadow;
+        QTest::newRow("group left, inner line") << "GrpBoxListung" << QPoint(1, 100) << highlight;
+        QTest::newRow("group bottom") << "GrpBoxListung" << QPoint(100, 183) << shadow;
+        QTest::newRow("group bottom, inner line") << "GrpBoxListung" << QPoint(100, 184) << highlight;
+        QTest::newRow("group right") << "GrpBoxZinC" << QPoint(201, 60) << shadow;
+        QTest::newRow("group right, inner line") << "GrpBoxZinC" << QPoint(202, 60) << highlight;
+    }
+
+    void decorationsDrawTheirEdges()
+    {
+        QFETCH(QString, name);
+        QFETCH(QPoint, pixel);
+        QFETCH(int, role);
+        auto* control = form_->findChild<QWidget*>(name);
+        QVERIFY(control != nullptr);
+        const QImage shown = control->grab().toImage();
+        QCOMPARE(QColor(shown.pixel(pixel)), control->palette().color(QPalette::ColorRole(role)));
+    }
+
+    // The frame's top line runs at half the caption's text height, from the left edge up to
+    // the caption, which stands 8 pixels from that edge and interrupts the line.
+    void groupCaptionInterruptsTheTopLine_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("Zeichen in Code") << "GrpBoxZinC";
+        QTest::newRow("Code in Zeichen") << "GrpBoxCinZ";
+        QTest::newRow("Auflistung") << "GrpBoxListung";
+    }
+
+    void groupCaptionInterruptsTheTopLine()
+    {
+        QFETCH(QString, name);
+        auto* box = form_->findChild<QWidget*>(name);
+        QVERIFY(box != nullptr);
+        const QImage shown = box->grab().toImage();
+        const QFontMetrics metrics(box->font());
+        const int line = metrics.height() / 2;
+        const QColor shadow = box->palette().color(QPalette::Dark);
+        const QColor highlight = box->palette().color(QPalette::Light);
+        for (int x = 1; x < 8; ++x) {
+            QCOMPARE(QColor(shown.pixel(x, line)), shadow);
+            QCOMPARE(QColor(shown.pixel(x, line + 1)), highlight);
+        }
+        const int captionEnd = 8 + metrics.horizontalAdvance(box->windowTitle());
+        for (int x = 8; x < captionEnd; ++x)
+            QVERIFY2(QColor(shown.pixel(x, line + 1)) != highlight, qPrintable(QString::number(x)));
+        QCOMPARE(QColor(shown.pixel(captionEnd + 1, line)), shadow);
+    }
+
+    // The heading's caption is centred both ways inside its edge.
+    void headingIsCentred()
+    {
+        const QImage shown = form_->PnlUeberschrift->grab().toImage();
+        const QColor face = form_->PnlUeberschrift->palette().color(QPalette::Button);
+        const QRect inside = QRect(QPoint(0, 0), shown.size()).adjusted(1, 1, -1, -1);
+        QRect ink;
+        for (int y = inside.top(); y <= inside.bottom(); ++y)
+            for (int x = inside.left(); x <= inside.right(); ++x)
+                if (QColor(shown.pixel(x, y)) != face)
+                    ink |= QRect(x, y, 1, 1);
+        QVERIFY(!ink.isEmpty());
+        const int left = ink.left() - inside.left();
+        const int right = inside.right() - ink.right();
+        const int top = ink.top() - inside.top();
+        const int bottom = inside.bottom() - ink.bottom();
+        QVERIFY2(std::abs(left - right) <= 2, qPrintable(QStringLiteral("%1 %2").arg(left).arg(right)));
+        QVERIFY2(std::abs(top - bottom) <= 3, qPrintable(QStringLiteral("%1 %2").arg(top).arg(bottom)));
+    }
+
     void headingIsNavy()
     {
         QCOMPARE(form_->PnlUeberschrift->palette().color(QPalette::WindowText), QColor(0, 0, 128));
