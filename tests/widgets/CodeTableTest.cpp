@@ -230,8 +230,44 @@ private slots:
             for (int y = inside.top(); y <= inside.bottom() && firstInk < 0; ++y)
                 if (shown.pixel(x, y) != shown.pixel(inside.topLeft()))
                     firstInk = x - cell.left();
-        QVERIFY2(firstInk >= TStringGrid::kTextInset && firstInk <= TStringGrid::kTextInset + 1,
-                 qPrintable(QString::number(firstInk)));
+        QVERIFY2(firstInk >= 2 && firstInk <= 3, qPrintable(QString::number(firstInk)));
+    }
+
+    // Fixed cells have a raised edge; the selected body cells are highlighted, except the
+    // current one while the table has the focus, which shows the focus rectangle instead.
+    void cellsAreDrawnByTheirState()
+    {
+        grid_->setFocus();
+        QTest::keyClick(grid_, Qt::Key_Down, Qt::ShiftModifier);
+        QTest::keyClick(grid_, Qt::Key_Down, Qt::ShiftModifier); // codes 0 to 2, current 2
+        QTest::qWait(20);
+        const QPalette& colours = grid_->palette();
+        const auto colourAt = [](const QImage& image, const QRect& cell, int dx, int dy) {
+            return QColor(image.pixel(cell.left() + dx, cell.top() + dy));
+        };
+        QImage shown = grid_->viewport()->grab().toImage();
+        for (const QRect& fixed : {grid_->CellRect(0, 0), grid_->CellRect(1, 0), grid_->CellRect(0, 2)}) {
+            QCOMPARE(colourAt(shown, fixed, 10, 0), colours.color(QPalette::Light));
+            QCOMPARE(colourAt(shown, fixed, 0, 10), colours.color(QPalette::Light));
+            QCOMPARE(colourAt(shown, fixed, 10, 19), colours.color(QPalette::Dark));
+            QCOMPARE(colourAt(shown, fixed, 63, 10), colours.color(QPalette::Dark));
+        }
+        const QRect current = grid_->CellRect(1, 3);
+        for (const QRect& selected : {grid_->CellRect(1, 1), grid_->CellRect(1, 2)})
+            QCOMPARE(colourAt(shown, selected, 32, 10), colours.color(QPalette::Highlight));
+        QCOMPARE(colourAt(shown, current, 32, 10), colours.color(QPalette::Base));
+        int marked = 0;
+        for (int dx = 0; dx < current.width(); ++dx)
+            marked += colourAt(shown, current, dx, 0) != colours.color(QPalette::Base) ? 1 : 0;
+        QVERIFY2(marked >= 10, qPrintable(QString::number(marked)));
+        QCOMPARE(colourAt(shown, grid_->CellRect(1, 4), 32, 10), colours.color(QPalette::Base));
+
+        // Without the focus the current cell is highlighted like the rest, and unmarked.
+        form_->BitBtnAbbrechen->setFocus();
+        QTest::qWait(20);
+        shown = grid_->viewport()->grab().toImage();
+        for (int dx = 0; dx < current.width(); ++dx)
+            QCOMPARE(colourAt(shown, current, dx, 0), colours.color(QPalette::Highlight));
     }
 
     // Liberation Sans has no glyph for a tab: its cell shows the box of a control code,
