@@ -13,7 +13,10 @@
 #include <QFontInfo>
 #include <QLabel>
 #include <QScreen>
+#include <QTextBlock>
 #include <QTextEdit>
+#include <QTextLayout>
+#include <QtMath>
 
 #include <algorithm>
 #include <functional>
@@ -22,6 +25,36 @@
 Q_DECLARE_METATYPE(TBitBtnKind)
 
 namespace {
+
+// Where a button shows its glyph: the place at which every pixel of the glyph's normal
+// image that is not its transparent olive is seen; (-1, -1) where it is nowhere.
+QPoint FindGlyph(const QImage& shown, const char* bitmap)
+{
+    const QImage glyph = QImage(QString::fromLatin1(bitmap)).copy(0, 0, 18, 18).convertToFormat(QImage::Format_RGB32);
+    const QColor transparent(128, 128, 0);
+    for (int top = 0; top + 18 <= shown.height(); ++top)
+        for (int left = 0; left + 18 <= shown.width(); ++left) {
+            bool all = true;
+            for (int y = 0; y < 18 && all; ++y)
+                for (int x = 0; x < 18 && all; ++x)
+                    all = QColor(glyph.pixel(x, y)) == transparent
+                          || glyph.pixel(x, y) == shown.pixel(left + x, top + y);
+            if (all)
+                return {left, top};
+        }
+    return {-1, -1};
+}
+
+// The ink of the caption in the area: its dark pixels.
+QRect InkIn(const QImage& shown, const QRect& area)
+{
+    QRect ink;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (qGray(shown.pixel(x, y)) < 100)
+                ink |= QRect(x, y, 1, 1);
+    return ink;
+}
 
 bool IsOfClass(QWidget* control, std::string_view className)
 {
@@ -176,6 +209,29 @@ private slots:
         QVERIFY(!form_->EdtCinZCode->isReadOnly());
     }
 
+    // Every line of the memo is centred: its ink as far from the left as from the right.
+    void memoLinesAreCentred()
+    {
+        QWidget* viewport = form_->MemBeschreibung->viewport();
+        const QImage shown = viewport->grab().toImage();
+        const QColor face = form_->MemBeschreibung->palette().color(QPalette::Base);
+        int lines = 0;
+        for (QTextBlock block = form_->MemBeschreibung->document()->begin(); block.isValid(); block = block.next()) {
+            const QRectF band = block.layout()->lineAt(0).rect().translated(block.layout()->position());
+            QRect ink;
+            for (int y = qCeil(band.top()); y < qFloor(band.bottom()) && y < shown.height(); ++y)
+                for (int x = 0; x < shown.width(); ++x)
+                    if (QColor(shown.pixel(x, y)) != face)
+                        ink |= QRect(x, y, 1, 1);
+            QVERIFY2(!ink.isEmpty(), qPrintable(block.text()));
+            const int left = ink.left();
+            const int right = shown.width() - 1 - ink.right();
+            QVERIFY2(std::abs(left - right) <= 3, qPrintable(QStringLiteral("%1: %2 %3").arg(block.text()).arg(left).arg(right)));
+            ++lines;
+        }
+        QCOMPARE(lines, 4);
+    }
+
     void captions_data()
     {
         QTest::addColumn<QString>("name");
@@ -286,6 +342,73 @@ private slots:
             }
         QVERIFY2(coloured >= 20, qPrintable(QString::number(coloured)));
         QCOMPARE(olive, 0);
+    }
+
+    // Glyph, 4 pixels and caption form one group centred along the layout's axis, each
+    // centred by itself across it; a held button shows both one pixel right and down.
+    void glyphAndCaptionOnTheFace_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("glyph");
+        QTest::addColumn<bool>("glyphTop");
+        QTest::newRow("Abbrechen") << "BitBtnAbbrechen" << ":/glyphs/BBABORT.bmp" << false;
+        QTest::newRow("Schliessen") << "BitBtnSchliessen" << ":/glyphs/BBCLOSE.bmp" << false;
+        QTest::newRow("Auflisten, glyph on top") << "BitBtnListungAuflisten" << ":/glyphs/BBRETRY.bmp" << true;
+    }
+
+    void glyphAndCaptionOnTheFace()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, glyph);
+        QFETCH(bool, glyphTop);
+        auto* button = form_->findChild<TBitBtn*>(name);
+        QVERIFY(button != nullptr && !button->hasFocus());
+        const QFontMetrics metrics(button->font());
+        const QString caption = QString(button->text()).remove(u'&');
+        const QRect tight = metrics.tightBoundingRect(caption); // ink around the baseline
+        const QSize text = metrics.size(Qt::TextShowMnemonic, button->text());
+        const QSize face = button->size();
+
+        const QImage shown = button->grab().toImage();
+        const QPoint at = FindGlyph(shown, glyph.toLatin1().constData());
+        QVERIFY(at.x() >= 0);
+        const QRect inner = button->rect().adjusted(3, 3, -3, -3);
+        if (glyphTop) {
+            const int group = 18 + 4 + text.height();
+            QVERIFY2(std::abs(at.y() - (face.height() - group) / 2) <= 1, qPrintable(QString::number(at.y())));
+            QVERIFY2(std::abs(at.x() - (face.width() - 18) / 2) <= 1, qPrintable(QString::number(at.x())));
+            const QRect ink = InkIn(shown, QRect(inner.left(), at.y() + 18, inner.width(), inner.bottom() - at.y() - 18));
+            const int gap = ink.top() - (at.y() + 18) - (metrics.ascent() + tight.top());
+            QVERIFY2(std::abs(gap - 4) <= 1, qPrintable(QString::number(gap)));
+        } else {
+            const int group = 18 + 4 + text.width();
+            QVERIFY2(std::abs(at.x() - (face.width() - group) / 2) <= 1, qPrintable(QString::number(at.x())));
+            QVERIFY2(std::abs(at.y() - (face.height() - 18) / 2) <= 1, qPrintable(QString::number(at.y())));
+            const QRect ink = InkIn(shown, QRect(at.x() + 18, inner.top(), inner.right() - at.x() - 18, inner.height()));
+            const int gap = ink.left() - (at.x() + 18) - tight.left();
+            QVERIFY2(std::abs(gap - 4) <= 1, qPrintable(QString::number(gap)));
+        }
+
+        button->setDown(true);
+        QCOMPARE(FindGlyph(button->grab().toImage(), glyph.toLatin1().constData()), at + QPoint(1, 1));
+        button->setDown(false);
+    }
+
+    // The focused button shows a dotted rectangle 4 pixels inside its edge; no other does.
+    void onlyTheFocusedButtonShowsTheFocusRectangle()
+    {
+        TBitBtn* button = form_->BitBtnInformation;
+        const auto marked = [button] {
+            const QImage shown = button->grab().toImage();
+            const QColor face = button->palette().color(QPalette::Button);
+            int count = 0;
+            for (int x = 8; x < shown.width() - 8; ++x)
+                count += QColor(shown.pixel(x, 4)) != face ? 1 : 0;
+            return count;
+        };
+        QCOMPARE(marked(), 0);
+        button->setFocus();
+        QVERIFY2(marked() >= 20, qPrintable(QString::number(marked())));
     }
 
     void windowShowsTheApplicationIcon()
