@@ -139,6 +139,11 @@ void TextToIntegerTest::rejects_data()
     row("00x41", Bytes("00x41"));
     row("0$41", Bytes("0$41"));
     row("$0x41", Bytes("$0x41"));
+    // Prefixes and suffixes of other notations are none here.
+    row("#41", Bytes("#41"));
+    row("&H41", Bytes("&H41"));
+    row("41h", Bytes("41h"));
+    row("0b1", Bytes("0b1"));
     row("not a hex digit", Bytes("$4G"));
     row("byte 0 after sign", Bytes("-\0" "5"));
     row("long digit string", QByteArray(5000, '9'));
