@@ -17,6 +17,9 @@
 #include <unistd.h>
 
 #include <vector>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -75,6 +78,12 @@ ByteText MessageOf(std::exception_ptr error)
 TApplication::TApplication(int& argc, char** argv)
     : QApplication(ProgramNameAlone(argc, argv), QtArguments().values), shutdownSignals_(std::make_unique<ShutdownSignals>())
 {
+#ifdef __GLIBC__
+    // Blocks from 128 KiB up come straight from the system and go straight back when freed.
+    // By default glibc raises that bound after the first such block is freed, and from then on
+    // keeps the layouts of a long pasted text (tens of MiB) after the text has gone.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
     // The classic look, the same on every desktop theme and on the test platform.
     setStyle(QStyleFactory::create(QStringLiteral("Windows")));
     setPalette(style()->standardPalette());

@@ -79,6 +79,7 @@ TEdit::TEdit(QWidget* parent, const TControlProps& props, const TScale& scale)
     if (props.maxLength > 0)
         setValidator(new TCharacterLimit(this, props.maxLength));
     setReadOnly(props.readOnly);
+    connect(this, &QLineEdit::textChanged, this, &TEdit::OnTextChanged);
 }
 
 ByteText TEdit::Text() const

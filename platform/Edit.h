@@ -4,6 +4,8 @@
 
 #include <QLineEdit>
 
+#include <optional>
+
 // A one-line edit field. The program reads and writes it only through Text and SetText.
 class TEdit : public QLineEdit {
 public:
@@ -23,6 +25,36 @@ public:
     // At most this many characters (code points), 0 for no limit.
     int MaxLength() const { return maxLength_; }
 
+protected:
+    // A long text pasted by key, by the context menu or by the middle button is handled
+    // here; everything else goes to Qt's own field unchanged.
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
 private:
+    // A long paste as one step that can be undone and redone: the other text and where the
+    // cursor and selection were in it.
+    struct LongPaste {
+        QString otherText;
+        int cursor = 0;
+        int selectionStart = -1;
+        int selectionLength = 0;
+        int cursorAfter = 0;
+        bool undone = false;
+    };
+
     int maxLength_;
+    std::optional<LongPaste> longPaste_;
+    bool settingLongText_ = false;
+    std::optional<QFont> fontBeforeLongText_;
+
+    // A field without a length limit takes a long text whole, in one step.
+    bool TakesLongPastes() const;
+    void PasteLong(const QString& pasted);
+    void ShowText(const QString& text);
+    void UndoLongPaste();
+    void RedoLongPaste();
+    void OnTextChanged(const QString& text);
 };

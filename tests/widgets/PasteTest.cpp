@@ -1,0 +1,269 @@
+// Pasting into the edit fields by every route a user has: Ctrl+V, Shift+Insert, the context
+// menu and the middle button. A short text and a long one (10 MB, or a few hundred thousand
+// characters where the route is the point) arrive whole, where the cursor is, over a
+// selection; undo and redo take the paste back and bring it again; the character field keeps
+// its one character; the conversions still work. Only hang guards, no timings: how fast a
+// long paste answers is a figure of the speed measurements in bench/.
+
+#include "WidgetTestSupport.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QElapsedTimer>
+#include <QMenu>
+
+namespace {
+
+// A hang guard only: a long paste that takes this long has hung.
+constexpr qint64 kHangMs = 60'000;
+
+enum class Route { CtrlV, ShiftInsert, ContextMenu, MiddleButton };
+
+const QString& TenMegabytes()
+{
+    static const QString text = [] {
+        QString digits(10'000'000, QChar(u'7'));
+        // Marks at both ends and in the middle show that nothing was cut or shifted.
+        digits[0] = u'1';
+        digits[digits.size() / 2] = u'5';
+        digits[digits.size() - 1] = u'9';
+        return digits;
+    }();
+    return text;
+}
+
+QString Long()
+{
+    // Well above what a field keeps as single undo steps, well below a second to lay out.
+    return QString(300'000, QChar(u'4')) + QStringLiteral("end");
+}
+
+// The context menu's entry of that caption, triggered; false when it is disabled.
+bool TriggerMenuEntry(TEdit* field, const QString& caption)
+{
+    const QPoint at = field->rect().center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, field->mapToGlobal(at));
+    QApplication::sendEvent(field, &event);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (menu == nullptr)
+        return false;
+    bool triggered = false;
+    for (QAction* action : menu->actions()) {
+        if (action->text().section(u'\t', 0, 0) == caption && action->isEnabled()) {
+            action->trigger();
+            triggered = true;
+        }
+    }
+    menu->close();
+    return triggered;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Route)
+
+class PasteTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        form_ = ShowMainWindow();
+        QApplication::clipboard()->clear(QClipboard::Clipboard);
+        if (QApplication::clipboard()->supportsSelection())
+            QApplication::clipboard()->clear(QClipboard::Selection);
+    }
+    void cleanup() { form_.reset(); }
+
+    // "12345" with "34" selected: the paste goes over the selection. The middle button
+    // pastes where it is pressed, here behind the text, as in any X11 field.
+    void arrivesWhole_data()
+    {
+        QTest::addColumn<Route>("route");
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("expectedBefore");
+        QTest::addColumn<QString>("expectedAfter");
+        const QString shortText = QStringLiteral("6x");
+        QTest::newRow("Ctrl+V, short") << Route::CtrlV << shortText << "12" << "5";
+        QTest::newRow("Ctrl+V, 10 MB") << Route::CtrlV << TenMegabytes() << "12" << "5";
+        QTest::newRow("Shift+Insert, short") << Route::ShiftInsert << shortText << "12" << "5";
+        QTest::newRow("Shift+Insert, long") << Route::ShiftInsert << Long() << "12" << "5";
+        QTest::newRow("context menu, short") << Route::ContextMenu << shortText << "12" << "5";
+        QTest::newRow("context menu, 10 MB") << Route::ContextMenu << TenMegabytes() << "12" << "5";
+        QTest::newRow("middle button, short") << Route::MiddleButton << shortText << "12345" << "";
+        QTest::newRow("middle button, long") << Route::MiddleButton << Long() << "12345" << "";
+    }
+
+    void arrivesWhole()
+    {
+        QFETCH(Route, route);
+        QFETCH(QString, pasted);
+        QFETCH(QString, expectedBefore);
+        QFETCH(QString, expectedAfter);
+        QClipboard* clipboard = QApplication::clipboard();
+        if (route == Route::MiddleButton && !clipboard->supportsSelection())
+            QSKIP("this platform has no selection to paste with the middle button");
+        TEdit* field = form_->EdtCinZCode;
+        field->setFocus();
+        field->setText(QStringLiteral("12345"));
+        field->setSelection(2, 2);
+        clipboard->setText(pasted, route == Route::MiddleButton ? QClipboard::Selection : QClipboard::Clipboard);
+
+        QElapsedTimer elapsed;
+        elapsed.start();
+        switch (route) {
+        case Route::CtrlV:
+            QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+            break;
+        case Route::ShiftInsert:
+            QTest::keyClick(field, Qt::Key_Insert, Qt::ShiftModifier);
+            break;
+        case Route::ContextMenu:
+            QVERIFY(TriggerMenuEntry(field, QStringLiteral("&Paste")));
+            break;
+        case Route::MiddleButton:
+            QTest::mouseClick(field, Qt::MiddleButton, {}, QPoint(field->width() - 4, field->height() / 2));
+            break;
+        }
+        QCoreApplication::processEvents();
+        QVERIFY2(elapsed.elapsed() < kHangMs, qPrintable(QString::number(elapsed.elapsed())));
+
+        const QString expected = expectedBefore + pasted + expectedAfter;
+        QCOMPARE(field->text().size(), expected.size());
+        QVERIFY(field->text() == expected);
+        QCOMPARE(field->cursorPosition(), expectedBefore.size() + pasted.size());
+        QVERIFY(!field->hasSelectedText());
+        QVERIFY(field->isModified());
+        // Only once, and the clipboard keeps its text.
+        QCOMPARE(clipboard->text(route == Route::MiddleButton ? QClipboard::Selection : QClipboard::Clipboard).size(),
+                 pasted.size());
+    }
+
+    // Undo gives back the text before the paste with the selection the paste replaced; redo
+    // brings the paste again. The same for a short paste, which Qt's own field handles, and a
+    // long one.
+    void undoAndRedo_data()
+    {
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<bool>("byMenu");
+        QTest::newRow("short, keys") << QStringLiteral("6x") << false;
+        QTest::newRow("long, keys") << Long() << false;
+        QTest::newRow("short, menu") << QStringLiteral("6x") << true;
+        QTest::newRow("long, menu") << Long() << true;
+    }
+
+    void undoAndRedo()
+    {
+        QFETCH(QString, pasted);
+        QFETCH(bool, byMenu);
+        TEdit* field = form_->EdtCinZCode;
+        field->setFocus();
+        Type(field, QStringLiteral("12345"));
+        field->setSelection(2, 2);
+        QApplication::clipboard()->setText(pasted);
+        QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+        QVERIFY(field->text() == QStringLiteral("12") + pasted + QStringLiteral("5"));
+
+        if (byMenu)
+            QVERIFY(TriggerMenuEntry(field, QStringLiteral("&Undo")));
+        else
+            QTest::keySequence(field, QKeySequence::Undo);
+        QCOMPARE(field->text(), QStringLiteral("12345"));
+        QCOMPARE(field->selectedText(), QStringLiteral("34"));
+
+        if (byMenu)
+            QVERIFY(TriggerMenuEntry(field, QStringLiteral("&Redo")));
+        else
+            // The desktop's own redo key: Ctrl+Y on one, Ctrl+Shift+Z on another.
+            QTest::keySequence(field, QKeySequence::Redo);
+        QVERIFY(field->text() == QStringLiteral("12") + pasted + QStringLiteral("5"));
+        QCOMPARE(field->cursorPosition(), 2 + pasted.size());
+
+        // The typing before the paste is undone as before it.
+        QTest::keySequence(field, QKeySequence::Undo);
+        QTest::keySequence(field, QKeySequence::Undo);
+        QVERIFY2(field->text().size() < 6, qPrintable(field->text().left(20)));
+    }
+
+    // Typing after a long paste is one more step: undo takes back the typing, not the paste.
+    void typingAfterALongPaste()
+    {
+        TEdit* field = form_->EdtCinZCode;
+        field->setFocus();
+        QApplication::clipboard()->setText(Long());
+        QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+        Type(field, QStringLiteral("1"));
+        QTest::keySequence(field, QKeySequence::Undo);
+        QVERIFY(field->text() == Long());
+    }
+
+    // The character field keeps one character of any paste; the read-only fields take none.
+    void limitsHold_data()
+    {
+        QTest::addColumn<QString>("fieldName");
+        QTest::addColumn<bool>("byMenu");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("character field, keys") << "EdtZinCZeichen" << false << "1";
+        QTest::newRow("character field, menu") << "EdtZinCZeichen" << true << "1";
+        QTest::newRow("code result") << "EdtZinCCode" << false << "65";
+        QTest::newRow("character result") << "EdtCinZZeichen" << false << "65";
+    }
+
+    void limitsHold()
+    {
+        QFETCH(QString, fieldName);
+        QFETCH(bool, byMenu);
+        QFETCH(QString, expected);
+        auto* field = form_->findChild<TEdit*>(fieldName);
+        QVERIFY(field != nullptr);
+        if (field->isReadOnly())
+            field->SetText("65");
+        field->setFocus();
+        QApplication::clipboard()->setText(TenMegabytes());
+        QElapsedTimer elapsed;
+        elapsed.start();
+        if (byMenu)
+            QVERIFY(TriggerMenuEntry(field, QStringLiteral("&Paste")));
+        else
+            QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+        QVERIFY2(elapsed.elapsed() < kHangMs, qPrintable(QString::number(elapsed.elapsed())));
+        QCOMPARE(field->text(), expected);
+    }
+
+    // After 10 MB pasted as a code: "Umwandeln" names the text as no integer, "&Abbrechen"
+    // empties the field, and the next code converts.
+    void conversionsAfterTenMegabytes()
+    {
+        TEdit* field = form_->EdtCinZCode;
+        field->setFocus();
+        QApplication::clipboard()->setText(TenMegabytes());
+        QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(field->text().size(), TenMegabytes().size());
+
+        QElapsedTimer elapsed;
+        elapsed.start();
+        const CapturedBox box = CaptureMessageBoxes([&] { QTest::mouseClick(form_->BitBtnCinZUmwandeln, Qt::LeftButton); });
+        QVERIFY2(elapsed.elapsed() < kHangMs, qPrintable(QString::number(elapsed.elapsed())));
+        QCOMPARE(box.count, 1);
+        QVERIFY2(box.text.startsWith(QStringLiteral("'1777")), qPrintable(box.text.left(40)));
+        QVERIFY2(box.text.endsWith(QStringLiteral("779' ist kein gültiger Integerwert.")), qPrintable(box.text.right(40)));
+
+        QTest::mouseClick(form_->BitBtnAbbrechen, Qt::LeftButton);
+        QCOMPARE(field->text(), QString());
+        Type(field, QStringLiteral("65"));
+        QTest::mouseClick(form_->BitBtnCinZUmwandeln, Qt::LeftButton);
+        QCOMPARE(form_->EdtCinZZeichen->text(), QStringLiteral("A"));
+        // The empty field has nothing left to undo into.
+        field->clear();
+        QTest::keySequence(field, QKeySequence::Undo);
+        QVERIFY(field->text().size() < 3);
+    }
+
+private:
+    std::unique_ptr<TForm1> form_;
+};
+
+KERBOLAN_WIDGET_TEST_MAIN(PasteTest)
+#include "PasteTest.moc"
