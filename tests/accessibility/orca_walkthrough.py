@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Walks the real Kerbolan with the Orca screen reader, key by key, and writes down what
 Orca says at each step (the "SPEECH OUTPUT" lines of its debug log; no speech synthesiser
-is needed). A tool to run by hand, not a CTest test: it takes some ten minutes, and what
+is needed). A tool to run by hand, not a CTest test: it takes some six minutes, and what
 Orca says depends on its version.
 
 Needs Debian's orca, python3-pyatspi, at-spi2-core, xdotool and Xvfb. Run it from the
