@@ -1,5 +1,6 @@
 #include "Application.h"
 #include "DisplayStart.h"
+#include "FontConfiguration.h"
 #include "Form1.h"
 #include "InformationText.h"
 #include "Startup.h"
@@ -30,8 +31,11 @@ int main(int argc, char** argv)
         return 1;
     }
     DisplayStartGuard displayStart("kerbolan: the graphical display cannot be reached");
+    // Read while the connection to the display is made; the window's first text needs it.
+    EarlyFontConfiguration fontConfiguration;
     const auto application = MakeApplication(argc, argv);
     displayStart.Release();
+    fontConfiguration.Wait();
 
     TForm1 form(InformationText());
     form.Show();

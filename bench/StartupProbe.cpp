@@ -1,10 +1,12 @@
 // Times programs from outside on a running X server with a window manager.
 //
-//   bench_startup_probe [options] KERBOLAN BARE LABEL
-//       Starts the three programs in turn (KERBOLAN, BARE, LABEL, KERBOLAN, BARE, LABEL, ...)
+//   bench_startup_probe [options] KERBOLAN BARE LABEL [OTHER...]
+//       Starts the programs in turn (KERBOLAN, BARE, LABEL, OTHER..., KERBOLAN, BARE, ...)
 //       and prints the medians of start-to-map, close-to-exit and peak resident size, and
 //       Kerbolan's ratios to each of the two floors: BARE, a window without text, and LABEL,
-//       the same window with one line of text. The targets hold against LABEL.
+//       the same window with one line of text. The targets hold against LABEL. Each OTHER,
+//       such as an older build of kerbolan, is measured in the same alternation and printed
+//       with its ratio to LABEL, without a target.
 //   bench_startup_probe --idle [options] PROGRAM
 //       Starts the program, leaves it alone and prints the CPU time it used meanwhile.
 //
@@ -332,8 +334,8 @@ Options ParseOptions(int argc, char** argv)
         else
             options.programs.push_back(arg);
     }
-    if (options.idle ? options.programs.size() != 1 : options.programs.size() != 3)
-        Fail("usage: bench_startup_probe [--runs N] [--settle-ms N] [--child-log FILE] KERBOLAN BARE LABEL\n"
+    if (options.idle ? options.programs.size() != 1 : options.programs.size() < 3)
+        Fail("usage: bench_startup_probe [--runs N] [--settle-ms N] [--child-log FILE] KERBOLAN BARE LABEL [OTHER...]\n"
              "       bench_startup_probe --idle [--idle-seconds N] [--child-log FILE] PROGRAM");
     if (!options.idle && options.runs < 1)
         Fail("--runs must be at least 1");
@@ -344,6 +346,7 @@ struct Run {
     double startToMapMs;
     double closeToExitMs;
     double peakRssMiB;
+    double cpuMs; // user and system time of the whole run: start, settle and close
 };
 
 std::string Hex(xcb_window_t window)
@@ -356,6 +359,12 @@ std::string Hex(xcb_window_t window)
 void Activate(xcb_window_t window, const Options& options)
 {
     RunHelper({"xdotool", "windowactivate", "--sync", Hex(window)}, options.childLog.c_str());
+}
+
+double CpuMs(const rusage& usage)
+{
+    const auto ms = [](const timeval& time) { return static_cast<double>(time.tv_sec) * 1e3 + time.tv_usec / 1e3; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
 }
 
 Run MeasureOnce(Display& display, const std::string& program, const Options& options)
@@ -385,7 +394,7 @@ Run MeasureOnce(Display& display, const std::string& program, const Options& opt
     if (!WIFEXITED(ended.status) || WEXITSTATUS(ended.status) != 0)
         Fail(program + " did not end with exit code 0 (wait status " + std::to_string(ended.status) + ")");
     return {static_cast<double>(mapped->at - started) / 1e6, static_cast<double>(exited - closing) / 1e6,
-            static_cast<double>(ended.usage.ru_maxrss) / 1024.0};
+            static_cast<double>(ended.usage.ru_maxrss) / 1024.0, CpuMs(ended.usage)};
 }
 
 double Median(std::vector<double> values)
@@ -418,40 +427,46 @@ const char* Verdict(double ratio, double target)
 int MeasureStartup(const Options& options)
 {
     Display display;
-    const char* const names[] = {"kerbolan", "bare window", "one-label window"};
-    constexpr std::size_t kPrograms = 3;
+    const std::size_t programs = options.programs.size();
+    std::vector<std::string> names = {"kerbolan", "bare window", "one-label window"};
+    for (std::size_t p = 3; p < programs; ++p)
+        names.push_back(options.programs[p]);
 
     // One run of each first, not counted: it fills the file and font caches.
-    for (std::size_t p = 0; p < kPrograms; ++p)
+    for (std::size_t p = 0; p < programs; ++p)
         MeasureOnce(display, options.programs[p], options);
 
-    std::vector<Run> runs[kPrograms];
+    std::vector<std::vector<Run>> runs(programs);
     for (int i = 0; i < options.runs; ++i) {
         std::fprintf(stderr, "  run %2d:", i + 1);
-        for (std::size_t p = 0; p < kPrograms; ++p) {
+        for (std::size_t p = 0; p < programs; ++p) {
             runs[p].push_back(MeasureOnce(display, options.programs[p], options));
-            std::fprintf(stderr, "  %s %.1f ms / %.1f ms / %.1f MiB", p == 0 ? "kerbolan" : p == 1 ? "bare" : "label",
-                         runs[p].back().startToMapMs, runs[p].back().closeToExitMs, runs[p].back().peakRssMiB);
+            const char* const label = p == 0 ? "kerbolan" : p == 1 ? "bare" : p == 2 ? "label" : "other";
+            std::fprintf(stderr, "  %s %.1f ms / %.1f ms / %.1f MiB", label, runs[p].back().startToMapMs,
+                         runs[p].back().closeToExitMs, runs[p].back().peakRssMiB);
         }
         std::fprintf(stderr, "\n");
     }
 
-    Summary start[kPrograms];
-    Summary close[kPrograms];
-    Summary rss[kPrograms];
-    for (std::size_t p = 0; p < kPrograms; ++p) {
+    std::vector<Summary> start(programs);
+    std::vector<Summary> close(programs);
+    std::vector<Summary> rss(programs);
+    std::vector<Summary> cpu(programs);
+    for (std::size_t p = 0; p < programs; ++p) {
         start[p] = Summarise(runs[p], &Run::startToMapMs);
         close[p] = Summarise(runs[p], &Run::closeToExitMs);
         rss[p] = Summarise(runs[p], &Run::peakRssMiB);
+        cpu[p] = Summarise(runs[p], &Run::cpuMs);
     }
 
     std::printf("Start-up, close and memory: %d runs of each, alternating, after one uncounted run each\n",
                 options.runs);
-    std::printf("  median (min..max)   start to map, ms       Alt+F4 to exit, ms     peak RSS, MiB\n");
-    for (std::size_t p = 0; p < kPrograms; ++p)
-        std::printf("  %-18s %7.1f (%5.1f..%5.1f)  %7.1f (%5.1f..%5.1f)  %6.1f (%5.1f..%5.1f)\n", names[p],
-                    start[p].median, start[p].min, start[p].max, close[p].median, close[p].min, close[p].max,
-                    rss[p].median, rss[p].min, rss[p].max);
+    std::printf("  median (min..max)   start to map, ms       Alt+F4 to exit, ms     peak RSS, MiB"
+                "          CPU of the run, ms\n");
+    for (std::size_t p = 0; p < programs; ++p)
+        std::printf("  %-18s %7.1f (%5.1f..%5.1f)  %7.1f (%5.1f..%5.1f)  %6.1f (%5.1f..%5.1f)  %6.1f (%5.1f..%5.1f)\n",
+                    names[p].c_str(), start[p].median, start[p].min, start[p].max, close[p].median, close[p].min,
+                    close[p].max, rss[p].median, rss[p].min, rss[p].max, cpu[p].median, cpu[p].min, cpu[p].max);
     std::printf("  ratio kerbolan/bare window: start-up %.2f, close %.2f, memory %.2f (no targets: it draws no text)\n",
                 start[0].median / start[1].median, close[0].median / close[1].median, rss[0].median / rss[1].median);
     const double startRatio = start[0].median / start[2].median;
@@ -461,6 +476,9 @@ int MeasureStartup(const Options& options)
                 "memory %.2f (target <= %.2f: %s)\n",
                 startRatio, kStartupRatioTarget, Verdict(startRatio, kStartupRatioTarget), closeRatio,
                 memoryRatio, kMemoryRatioTarget, Verdict(memoryRatio, kMemoryRatioTarget));
+    for (std::size_t p = 3; p < programs; ++p)
+        std::printf("  ratio %s/one-label window: start-up %.2f, memory %.2f (for comparison only)\n",
+                    names[p].c_str(), start[p].median / start[2].median, rss[p].median / rss[2].median);
     std::printf("RESULT start-up ratio to the one-label window %.2f %s\n", startRatio,
                 Verdict(startRatio, kStartupRatioTarget));
     std::printf("RESULT memory ratio to the one-label window %.2f %s\n", memoryRatio,

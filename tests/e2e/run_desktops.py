@@ -91,6 +91,33 @@ def check_main_window(desktop, program, label):
     return outer
 
 
+def drag_by_title_bar(desktop, window, outer, dx, dy):
+    """Drags the window by its title bar and lets go once it has followed the pointer.
+    A drag the window manager never took up (the window did not follow while the button
+    was held: seen once in six runs of all desktops, and not again in many more) is made
+    once more, and said; a window that followed and went elsewhere after is the caller's
+    check."""
+    wanted = (outer[0] + dx, outer[1] + dy)
+    for attempt in (1, 2):
+        x, y = outer[0] + 60, outer[1] + 8
+        desktop.xdo("mousemove", str(x), str(y), "mousedown", "1")
+        desktop.xdo("mousemove", str(x + dx // 2), str(y + dy // 2))
+        desktop.xdo("mousemove", str(x + dx), str(y + dy))
+        try:
+            wait_for(lambda: (desktop.outer(window) or ())[:2] == wanted, 2, "")
+            followed = True
+        except CheckFailed:
+            followed = False
+        desktop.xdo("mouseup", "1")
+        if followed:
+            return
+        now = desktop.settled_outer(window, "the window after a drag")
+        if now[:2] != outer[:2]:
+            raise CheckFailed(f"dragged by the title bar: the window went to {now[:2]}, wanted {wanted}")
+        print(f"note: drag {attempt} by the title bar left the window where it was", flush=True)
+    raise CheckFailed(f"two drags by the title bar did not move the window from {outer[:2]}")
+
+
 def check_moved_window_stays(desktop, program):
     # Moved by the window manager's own request, before the window was ever active.
     desktop.xdo("windowmove", program.window, "30", "40")
@@ -102,12 +129,9 @@ def check_moved_window_stays(desktop, program):
     wait_for(lambda: desktop.active_window() == program.window, 5, "the click did not activate the window")
     expect(desktop.settled_outer(program.window, "the clicked main window"), moved, "after a click")
     # Dragged by its title bar, and clicked again.
-    x, y = moved[0] + 60, moved[1] + 8
-    desktop.xdo("mousemove", str(x), str(y), "mousedown", "1")
-    desktop.xdo("mousemove", str(x + 15), str(y + 10))
-    desktop.xdo("mousemove", str(x + 25), str(y + 15), "mouseup", "1")
+    drag_by_title_bar(desktop, program.window, moved, 25, 15)
     dragged = desktop.settled_outer(program.window, "the dragged main window")
-    expect(dragged[:2], (moved[0] + 25, moved[1] + 15), "dragged by the title bar")
+    expect(dragged[:2], (moved[0] + 25, moved[1] + 15), "dragged by the title bar, after the button went up")
     desktop.xdo("mousemove", "--window", program.window, "100", "500", "click", "1")
     time.sleep(0.3)
     expect(desktop.settled_outer(program.window, "the clicked main window"), dragged, "after the second click")
