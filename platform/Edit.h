@@ -54,6 +54,8 @@ private:
     bool TakesLongPastes() const;
     void PasteLong(const QString& pasted);
     void ShowText(const QString& text);
+    bool CanUndoLongPaste() const;
+    bool CanRedoLongPaste() const;
     void UndoLongPaste();
     void RedoLongPaste();
     void OnTextChanged(const QString& text);

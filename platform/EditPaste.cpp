@@ -39,11 +39,11 @@ void TEdit::keyPressEvent(QKeyEvent* event)
                 event->accept();
                 return;
             }
-        } else if (longPaste_ && event->matches(QKeySequence::Undo) && !longPaste_->undone) {
+        } else if (event->matches(QKeySequence::Undo) && CanUndoLongPaste()) {
             UndoLongPaste();
             event->accept();
             return;
-        } else if (longPaste_ && event->matches(QKeySequence::Redo) && longPaste_->undone) {
+        } else if (event->matches(QKeySequence::Redo) && CanRedoLongPaste()) {
             RedoLongPaste();
             event->accept();
             return;
@@ -84,10 +84,13 @@ void TEdit::contextMenuEvent(QContextMenuEvent* event)
     QMenu* menu = createStandardContextMenu();
     // The menu's entries are found by Qt's own captions, in whatever language Qt speaks.
     const auto caption = [](const QAction* action) { return action->text().section(u'\t', 0, 0); };
+    const auto takeOver = [this](QAction* action, auto handler) {
+        disconnect(action, &QAction::triggered, this, nullptr);
+        connect(action, &QAction::triggered, this, handler);
+    };
     for (QAction* action : menu->actions()) {
         if (caption(action) == QLineEdit::tr("&Paste")) {
-            disconnect(action, &QAction::triggered, this, nullptr);
-            connect(action, &QAction::triggered, this, [this] {
+            takeOver(action, [this] {
                 const QString pasted = QGuiApplication::clipboard()->text(QClipboard::Clipboard);
                 if (TakesLongPastes() && pasted.size() > kLongText)
                     PasteLong(pasted);
@@ -95,17 +98,15 @@ void TEdit::contextMenuEvent(QContextMenuEvent* event)
                     paste();
             });
         } else if (longPaste_ && TakesLongPastes() && caption(action) == QLineEdit::tr("&Undo")) {
-            action->setEnabled(!longPaste_->undone);
-            disconnect(action, &QAction::triggered, this, nullptr);
-            connect(action, &QAction::triggered, this, [this] {
-                if (longPaste_ && !longPaste_->undone)
+            action->setEnabled(CanUndoLongPaste());
+            takeOver(action, [this] {
+                if (CanUndoLongPaste())
                     UndoLongPaste();
             });
         } else if (longPaste_ && TakesLongPastes() && caption(action) == QLineEdit::tr("&Redo")) {
-            action->setEnabled(longPaste_->undone);
-            disconnect(action, &QAction::triggered, this, nullptr);
-            connect(action, &QAction::triggered, this, [this] {
-                if (longPaste_ && longPaste_->undone)
+            action->setEnabled(CanRedoLongPaste());
+            takeOver(action, [this] {
+                if (CanRedoLongPaste())
                     RedoLongPaste();
             });
         }
@@ -151,6 +152,16 @@ void TEdit::ShowText(const QString& text)
     settingLongText_ = false;
     setModified(true);
     emit textEdited(this->text());
+}
+
+bool TEdit::CanUndoLongPaste() const
+{
+    return longPaste_ && !longPaste_->undone;
+}
+
+bool TEdit::CanRedoLongPaste() const
+{
+    return longPaste_ && longPaste_->undone;
 }
 
 void TEdit::UndoLongPaste()
