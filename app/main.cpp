@@ -6,25 +6,10 @@
 #include "Startup.h"
 
 #include <cstdio>
-#include <cstdlib>
-
-namespace {
-
-bool HasDisplay()
-{
-    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
-        const char* value = std::getenv(variable);
-        if (value != nullptr && *value != '\0')
-            return true;
-    }
-    return false;
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
-    if (!HasDisplay()) {
+    if (!DisplayIsNamed()) {
         std::fputs("kerbolan: no graphical display found (DISPLAY is not set); "
                    "start it from a desktop session.\n",
                    stderr);
@@ -38,6 +23,6 @@ int main(int argc, char** argv)
     fontConfiguration.Wait();
 
     TForm1 form(InformationText());
-    form.Show();
+    application->ShowMainForm(form);
     return application->Run();
 }

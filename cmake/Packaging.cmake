@@ -25,8 +25,6 @@ install(FILES ${kerbolan_generated}/${KERBOLAN_APP_ID}.metainfo.xml
 
 # The icon, named after the desktop entry's Icon key, at the sizes desktops and software
 # centres ask for: the 32-pixel art with every pixel repeated.
-add_executable(kerbolan_enlarge_icon ${kerbolan_resources}/EnlargeIcon.cpp)
-target_link_libraries(kerbolan_enlarge_icon PRIVATE Qt6::Gui)
 set(kerbolan_icons)
 foreach(factor 1 2 4)
     math(EXPR size "32 * ${factor}")

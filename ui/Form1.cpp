@@ -1,10 +1,9 @@
 #include "Form1.h"
 
 #include "Accessibility.h"
-#include "Application.h"
 #include "CharacterCodes.h"
 #include "Form1Definition.h"
-#include "MessageBox.h"
+#include "MessageDlg.h"
 
 #include <algorithm>
 #include <map>
@@ -16,7 +15,7 @@ TForm1::TForm1(ByteText informationText)
       informationText_(std::move(informationText))
 {
     BuildControls();
-    TApplication::Dispatch([this] { FormCreate(this); });
+    Dispatch([this] { FormCreate(this); });
 }
 
 void TForm1::BuildControls()

@@ -5,6 +5,7 @@
 #include "ApplicationTitle.h"
 #include "ErrorBoxText.h"
 #include "InformationText.h"
+#include "ProgramFile.h"
 
 #include <QTest>
 
@@ -60,7 +61,7 @@ private slots:
     {
         QFETCH(QByteArray, path);
         QFETCH(ByteText, title);
-        QCOMPARE(ApplicationTitle(TApplication::FileNameText(path.toStdString())), title);
+        QCOMPARE(ApplicationTitle(FileNameText(path.toStdString())), title);
     }
 
     void titleKeepsAtMost255Characters()

@@ -7,7 +7,7 @@
 std::unique_ptr<TForm1> ShowMainWindow()
 {
     auto form = std::make_unique<TForm1>(InformationText());
-    form->Show();
+    TApplication::Instance()->ShowMainForm(*form);
     form->activateWindow();
     if (!QTest::qWaitForWindowActive(form.get()))
         qWarning("the main window did not become active");

@@ -56,7 +56,7 @@ private slots:
         form_->BitBtnAbbrechen->setFocus();
         bool after = false;
         const CapturedBox box = CaptureMessageBoxes([&] {
-            TApplication::Dispatch([&] {
+            Dispatch([&] {
                 form_->EdtZinCCode->SetText("1");
                 throw Exception(raised.toStdString());
             });
@@ -77,7 +77,7 @@ private slots:
     void errorsOfOtherKindsAreShownToo()
     {
         const CapturedBox box = CaptureMessageBoxes(
-            [] { TApplication::Dispatch([] { throw std::runtime_error("Speicher voll"); }); });
+            [] { Dispatch([] { throw std::runtime_error("Speicher voll"); }); });
         QCOMPARE(box.count, 1);
         QCOMPARE(box.text, QStringLiteral("Speicher voll."));
     }
@@ -96,7 +96,7 @@ private slots:
         QFETCH(std::function<void()>, raise);
         bool after = false;
         const CapturedBox box = CaptureMessageBoxes([&] {
-            TApplication::Dispatch(raise);
+            Dispatch(raise);
             after = true;
         });
         QCOMPARE(box.count, 1);
@@ -136,7 +136,7 @@ private slots:
     void ctrlCCopiesTheWholeBox()
     {
         QString copied;
-        CaptureMessageBoxes([] { TApplication::Dispatch([] { throw Exception("Kein Code"); }); }, Qt::Key_Return,
+        CaptureMessageBoxes([] { Dispatch([] { throw Exception("Kein Code"); }); }, Qt::Key_Return,
                             [&](QMessageBox& box) {
                                 QTest::keyClick(&box, Qt::Key_C, Qt::ControlModifier);
                                 copied = QApplication::clipboard()->text();

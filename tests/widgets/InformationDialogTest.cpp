@@ -2,7 +2,7 @@
 // centred on the screen, that changes nothing in the main window. Run on screens 1280, 800
 // and 640 wide, and with DejaVu Sans, a wider font, answering for Arial.
 
-#include "MessageBox.h"
+#include "MessageDlg.h"
 #include "WidgetTestSupport.h"
 
 #include <QFontInfo>

@@ -1,9 +1,13 @@
 #include "Application.h"
 
-#include "Accessibility.h"
 #include "AnsiCodePage.h"
+#include "ControlProperties.h"
+#include "Events.h"
 #include "Exception.h"
+#include "Form.h"
 #include "MessageBox.h"
+#include "Placement.h"
+#include "QtCommandLine.h"
 #include "Resources.h"
 #include "ShutdownSignals.h"
 
@@ -14,45 +18,12 @@
 #include <QStyleFactory>
 #include <QWidget>
 
-#include <unistd.h>
-
-#include <vector>
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
-
 namespace {
-
-// What Qt is handed as its command line: the program name alone. Qt keeps the count and
-// the list for its whole life and takes WM_CLASS and the caption of an untitled window
-// from that name, so the name is the application title once the title is known.
-struct QtCommandLine {
-    int count = 1;
-    std::string name;
-    char* values[2] = {nullptr, nullptr};
-};
-
-QtCommandLine& QtArguments()
-{
-    static QtCommandLine commandLine;
-    return commandLine;
-}
-
-int& ProgramNameAlone(int argc, char** argv)
-{
-    QtCommandLine& commandLine = QtArguments();
-    commandLine.name = argc > 0 && argv[0] != nullptr ? argv[0] : "";
-    commandLine.values[0] = commandLine.name.data();
-    commandLine.count = 1;
-    return commandLine.count;
-}
 
 // The font of message boxes and of every control that names none of its own.
 QFont MessageFont()
 {
-    QFont font(QStringLiteral("Arial"));
-    font.setPointSizeF(9.0);
-    return font;
+    return MakeFont({.height = -12}, QFont());
 }
 
 // What the box shows for an error that is no exception of ours nor of the standard
@@ -76,14 +47,9 @@ ByteText MessageOf(std::exception_ptr error)
 } // namespace
 
 TApplication::TApplication(int& argc, char** argv)
-    : QApplication(ProgramNameAlone(argc, argv), QtArguments().values), shutdownSignals_(std::make_unique<ShutdownSignals>())
+    : QApplication(QtArgumentCount(argc, argv), QtArgumentValues()),
+      shutdownSignals_(std::make_unique<ShutdownSignals>())
 {
-#ifdef __GLIBC__
-    // Blocks from 128 KiB up come straight from the system and go straight back when freed.
-    // By default glibc raises that bound after the first such block is freed, and from then on
-    // keeps the layouts of a long pasted text (tens of MiB) after the text has gone.
-    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
-#endif
     // The classic look, the same on every desktop theme and on the test platform.
     setStyle(QStyleFactory::create(QStringLiteral("Windows")));
     setPalette(style()->standardPalette());
@@ -91,13 +57,16 @@ TApplication::TApplication(int& argc, char** argv)
     // A steady text cursor: a blinking one is a timer that wakes the tool twice a second
     // while it waits for input.
     setCursorFlashTime(0);
-    QAccessible::installFactory(AccessibleInterfaceOf);
+    SetErrorSink([this](std::exception_ptr error) { HandleException(error); });
 
     // A log-off is always granted: there is nothing to save and nothing to ask.
     connect(this, &QGuiApplication::commitDataRequest, this, [](QSessionManager&) {});
 }
 
-TApplication::~TApplication() = default;
+TApplication::~TApplication()
+{
+    SetErrorSink({});
+}
 
 TApplication* TApplication::Instance()
 {
@@ -109,9 +78,7 @@ void TApplication::SetTitle(const ByteText& title)
     title_ = title;
     // Qt takes the class part of WM_CLASS from the application name, and where that is
     // empty, from the program name; so both carry the title, an empty one included.
-    QtCommandLine& commandLine = QtArguments();
-    commandLine.name = TitleText().toStdString();
-    commandLine.values[0] = commandLine.name.data();
+    RenameQtProgram(TitleText());
     setApplicationName(TitleText());
 }
 
@@ -127,24 +94,12 @@ QString TApplication::TitleText() const
     return AnsiToQString(title_);
 }
 
-ByteText TApplication::ProgramFilePath()
+void TApplication::ShowMainForm(TForm& form)
 {
-    // Qt's own applicationFilePath gives an empty text for a name that is not UTF-8.
-    std::vector<char> buffer(4096);
-    for (;;) {
-        const ssize_t length = readlink("/proc/self/exe", buffer.data(), buffer.size());
-        if (length < 0)
-            return {};
-        if (static_cast<std::size_t>(length) < buffer.size())
-            return FileNameText(std::string(buffer.data(), static_cast<std::size_t>(length)));
-        buffer.resize(buffer.size() * 2);
-    }
-}
-
-ByteText TApplication::FileNameText(const std::string& bytes)
-{
-    // Every byte sequence that is not UTF-8 becomes U+FFFD, which the code page has not.
-    return QStringToAnsi(QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    // The desktop names the tool by its application title, never by the caption.
+    form.setWindowIconText(TitleText());
+    CentreWhenFirstShown(form);
+    form.Show();
 }
 
 void TApplication::HandleException(std::exception_ptr error) noexcept
@@ -162,7 +117,8 @@ void TApplication::ShowException(const ByteText& message)
         grabber->releaseMouse();
 
     const ByteText text = errorTextRule_ ? errorTextRule_(message) : message;
-    TMessageBox box(QMessageBox::Critical, TitleText(), AnsiToQString(text), activeWindow());
+    TMessageBox box(QMessageBox::Critical, TitleText(), AnsiToQString(text), activeWindow(),
+                    {{QStringLiteral("OK"), QMessageBox::AcceptRole}});
     box.Run();
 }
 

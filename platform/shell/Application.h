@@ -7,9 +7,9 @@
 #include <exception>
 #include <functional>
 #include <memory>
-#include <string>
 
 class ShutdownSignals;
+class TForm;
 
 // The application object: style and fonts of the classic look, the application title
 // and icon, the error box, and the ordinary shutdown on SIGTERM, SIGHUP and SIGINT.
@@ -36,22 +36,9 @@ public:
     // How an error's message becomes the text of the error box.
     void SetErrorTextRule(ErrorTextRule rule) { errorTextRule_ = std::move(rule); }
 
-    // The program file as the system reports it for the running process.
-    static ByteText ProgramFilePath();
-    // A file name's bytes as text: UTF-8, where a sequence that is none stands for "?".
-    static ByteText FileNameText(const std::string& bytes);
-
-    // Every event handed to a handler of ours goes through here: any error that leaves
-    // the handler is shown in the error box, and the event loop goes on.
-    template <class Handler>
-    static void Dispatch(Handler&& handler) noexcept
-    {
-        try {
-            handler();
-        } catch (...) {
-            Instance()->HandleException(std::current_exception());
-        }
-    }
+    // Shows the main window for the first time: named towards the desktop by the title and
+    // centred on the screen.
+    void ShowMainForm(TForm& form);
 
     // Shows every error in the error box: an Exception or a standard exception with its
     // message, anything else thrown with a fixed text. Never throws.

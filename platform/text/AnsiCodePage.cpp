@@ -51,6 +51,13 @@ QString AnsiToQString(const ByteText& text)
     return result;
 }
 
+QString AnsiLinesToQString(const ByteText& lines)
+{
+    QString text = AnsiToQString(lines);
+    text.replace(QChar(u'\r'), QChar(u'\n'));
+    return text;
+}
+
 ByteText QStringToAnsi(const QString& text)
 {
     ByteText result;

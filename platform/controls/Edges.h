@@ -1,11 +1,9 @@
 #pragma once
 
-// The classic 3-D look shared by the controls: 1-pixel edges, placement on the screen.
+// The classic 3-D look shared by the controls: 1-pixel edges.
 
 #include <QPalette>
-#include <QPoint>
 #include <QRect>
-#include <QSize>
 
 class QPainter;
 
@@ -13,6 +11,3 @@ class QPainter;
 void DrawRaisedEdge(QPainter& painter, const QRect& rect, const QPalette& palette);
 // Dark along the top and the left, light along the bottom and the right.
 void DrawLoweredEdge(QPainter& painter, const QRect& rect, const QPalette& palette);
-
-// Left = (screen width - outer width) / 2, Top likewise, each at least 0.
-QPoint CentredOnPrimaryScreen(const QSize& outerSize);

@@ -11,6 +11,10 @@
 // controls of the same value, so every byte survives a round trip.
 QString AnsiToQString(const ByteText& text);
 
+// Lines separated by a carriage return alone, as the tool stores them, as Qt's text of
+// lines separated by a line feed.
+QString AnsiLinesToQString(const ByteText& lines);
+
 // Each character as its Windows-1252 byte; a character the code page cannot hold
 // becomes "?".
 ByteText QStringToAnsi(const QString& text);

@@ -1,7 +1,6 @@
 #include "BitBtn.h"
 
 #include "AnsiCodePage.h"
-#include "Application.h"
 #include "Resources.h"
 
 #include <QBitmap>
@@ -99,7 +98,7 @@ void TBitBtn::Clicked()
         return;
     }
     if (OnClick)
-        TApplication::Dispatch([this] { OnClick(this); });
+        Dispatch([this] { OnClick(this); });
 }
 
 void TBitBtn::paintEvent(QPaintEvent*)

@@ -1,11 +1,9 @@
 #include "Form.h"
 
 #include "AnsiCodePage.h"
-#include "Application.h"
 #include "BitBtn.h"
-#include "Placement.h"
-#include "StringGrid.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -27,9 +25,11 @@ TScale MeasureScale(const TFontSpec& fontSpec)
     return {measuredHeight, kDesignTextHeight};
 }
 
-bool IsAcceleratorTarget(const QWidget* focus)
+// A letter alone clicks a button only when it reaches the focused control first and that
+// control does not take typed letters itself; one passed on to a parent clicks nothing.
+bool IsAcceleratorTarget(const QWidget* receiver)
 {
-    return dynamic_cast<const TBitBtn*>(focus) != nullptr || dynamic_cast<const TStringGrid*>(focus) != nullptr;
+    return receiver == QApplication::focusWidget() && !TakesLetters(*receiver);
 }
 
 } // namespace
@@ -88,13 +88,6 @@ void TForm::Show()
                                     [](const TabPlace& place) { return place.tabStop; });
     if (first != tabOrder_.end())
         first->control->setFocus(Qt::OtherFocusReason);
-    // The desktop names the tool by its application title, never by the caption.
-    setWindowIconText(TApplication::Instance()->TitleText());
-    // Once, at the first show; a later show (after minimising) keeps the window's place.
-    if (!shown_) {
-        shown_ = true;
-        CentreWhenFirstShown(*this);
-    }
     show();
 }
 
@@ -137,7 +130,7 @@ bool TForm::HandleKey(QWidget* focus, const QKeyEvent& key)
     }
     if ((key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) && modifiers == Qt::NoModifier) {
         // No button is a default button: Enter clicks only the focused one.
-        if (auto* button = dynamic_cast<TBitBtn*>(focus)) {
+        if (auto* button = qobject_cast<QAbstractButton*>(focus)) {
             button->click();
             return true;
         }

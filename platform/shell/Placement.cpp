@@ -1,17 +1,30 @@
 #include "Placement.h"
 
-#include "Edges.h"
-
 #include <QEvent>
+#include <QGuiApplication>
 #include <QMargins>
+#include <QScreen>
 #include <QWidget>
 #include <QWindow>
 
+#include <algorithm>
+
 namespace {
+
+// Left = (screen width - outer width) / 2, Top likewise, each at least 0.
+QPoint CentredOnPrimaryScreen(const QSize& outerSize)
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr)
+        return {};
+    const QRect area = screen->geometry();
+    return area.topLeft() + QPoint(std::max(0, (area.width() - outerSize.width()) / 2),
+                                   std::max(0, (area.height() - outerSize.height()) / 2));
+}
 
 // The frame of the last of the tool's windows that was shown framed: the best guess for
 // the next one before the window manager has framed it.
-QMargins& LastFrame()
+QMargins& KnownFrame()
 {
     static QMargins frame;
     return frame;
@@ -44,7 +57,7 @@ protected:
             // nothing, and the last one known stays the better guess for the next window.
             const QMargins frame = window_.windowHandle()->frameMargins();
             if (!frame.isNull())
-                LastFrame() = frame;
+                KnownFrame() = frame;
             const QRect outer = window_.frameGeometry();
             const QPoint wanted = CentredOnPrimaryScreen(outer.size());
             if (outer.topLeft() != wanted)
@@ -60,14 +73,17 @@ private:
 
 } // namespace
 
-QMargins LastKnownFrame()
+int ExpectedFrameHeight()
 {
-    return LastFrame();
+    // Before any window was framed: a usual title bar with its border.
+    constexpr int kUsualFrameHeight = 40;
+    const QMargins frame = KnownFrame();
+    return frame.isNull() ? kUsualFrameHeight : frame.top() + frame.bottom();
 }
 
 void CentreWhenFirstShown(QWidget& window)
 {
     // Before the first show Qt places the frame's top-left corner where it is moved to.
-    window.move(CentredOnPrimaryScreen(Grown(window.size(), LastFrame())));
+    window.move(CentredOnPrimaryScreen(Grown(window.size(), KnownFrame())));
     new FramedCentring(window);
 }

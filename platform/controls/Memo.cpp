@@ -8,6 +8,7 @@ TMemo::TMemo(QWidget* parent, const TControlProps& props, const TScale& scale) :
 {
     ApplyCommonProperties(*this, props, scale);
     setFocusPolicy(Qt::ClickFocus);
+    SetTakesLetters(*this, true);
     setTabChangesFocus(true);
     setReadOnly(true);
     setAcceptRichText(false);
@@ -25,8 +26,7 @@ TMemo::TMemo(QWidget* parent, const TControlProps& props, const TScale& scale) :
     option.setAlignment(Qt::AlignHCenter);
     document()->setDefaultTextOption(option);
 
-    QString lines = AnsiToQString(props.caption);
-    lines.replace(QChar(u'\r'), QChar(u'\n'));
+    const QString lines = AnsiLinesToQString(props.caption);
     setPlainText(lines);
     // A screen reader says the description with the memo's name.
     setAccessibleDescription(lines);

@@ -3,8 +3,8 @@
 #include "AnsiCodePage.h"
 
 #include <QPalette>
+#include <QVariant>
 #include <QWidget>
-
 
 int TScale::operator()(int pixels) const
 {
@@ -43,4 +43,20 @@ void ApplyCommonProperties(QWidget& control, const TControlProps& props, const T
         palette.setColor(QPalette::Text, navy);
         control.setPalette(palette);
     }
+}
+
+namespace {
+
+constexpr char kTakesLetters[] = "kerbolanTakesLetters";
+
+} // namespace
+
+void SetTakesLetters(QWidget& control, bool takes)
+{
+    control.setProperty(kTakesLetters, takes);
+}
+
+bool TakesLetters(const QWidget& control)
+{
+    return control.property(kTakesLetters).toBool();
 }

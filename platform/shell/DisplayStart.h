@@ -18,3 +18,7 @@ public:
 private:
     bool active_ = true;
 };
+
+// Whether any of the variables that name a display to connect to (DISPLAY, WAYLAND_DISPLAY,
+// QT_QPA_PLATFORM) is set to something.
+bool DisplayIsNamed();

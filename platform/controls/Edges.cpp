@@ -1,10 +1,6 @@
 #include "Edges.h"
 
-#include <QGuiApplication>
 #include <QPainter>
-#include <QScreen>
-
-#include <algorithm>
 
 namespace {
 
@@ -28,14 +24,4 @@ void DrawRaisedEdge(QPainter& painter, const QRect& rect, const QPalette& palett
 void DrawLoweredEdge(QPainter& painter, const QRect& rect, const QPalette& palette)
 {
     DrawEdge(painter, rect, palette.color(QPalette::Dark), palette.color(QPalette::Light));
-}
-
-QPoint CentredOnPrimaryScreen(const QSize& outerSize)
-{
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (screen == nullptr)
-        return {};
-    const QRect area = screen->geometry();
-    return area.topLeft() + QPoint(std::max(0, (area.width() - outerSize.width()) / 2),
-                                   std::max(0, (area.height() - outerSize.height()) / 2));
 }

@@ -17,6 +17,8 @@ struct HeldMessage {
     QString text;
 };
 
+constexpr const char* kDisplayVariables[] = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"};
+
 const char* gFailureLine = nullptr;
 QtMessageHandler gPreviousHandler = nullptr;
 std::vector<HeldMessage> gHeld;
@@ -38,7 +40,7 @@ void HoldOrFail(QtMsgType type, const QMessageLogContext& context, const QString
     }
     std::string line = gFailureLine;
     const char* separator = " (";
-    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+    for (const char* variable : kDisplayVariables) {
         const char* value = std::getenv(variable);
         if (value == nullptr || *value == '\0')
             continue;
@@ -82,4 +84,14 @@ void DisplayStartGuard::Release()
         const QMessageLogContext context(nullptr, 0, nullptr, message.category.isEmpty() ? nullptr : message.category.constData());
         qt_message_output(message.type, context, message.text);
     }
+}
+
+bool DisplayIsNamed()
+{
+    for (const char* variable : kDisplayVariables) {
+        const char* value = std::getenv(variable);
+        if (value != nullptr && *value != '\0')
+            return true;
+    }
+    return false;
 }

@@ -17,7 +17,8 @@ struct TTabEntry {
 };
 
 // The base of a main window: a fixed client area scaled to the screen, the keyboard order
-// with its wrap-around, button accelerators, and the first show centred on the screen.
+// with its wrap-around, and button accelerators. Where it goes on the screen is the
+// application's to decide.
 class TForm : public QWidget {
 public:
     // The client size is given in pixels at 96 dpi.
@@ -34,8 +35,7 @@ public:
     // button or the table has the focus).
     void SetAcceleratorButtons(std::vector<TBitBtn*> buttons);
 
-    // Shows the window for the first time, centred on the primary screen, with the focus
-    // in the first tab stop.
+    // Shows the window for the first time, with the focus in the first tab stop.
     void Show();
     void Close() { close(); }
 
@@ -56,5 +56,4 @@ private:
 
     std::vector<TabPlace> tabOrder_;
     std::vector<TBitBtn*> acceleratorButtons_;
-    bool shown_ = false;
 };

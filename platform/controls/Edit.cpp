@@ -74,6 +74,7 @@ TEdit::TEdit(QWidget* parent, const TControlProps& props, const TScale& scale)
 {
     ApplyCommonProperties(*this, props, scale);
     setFocusPolicy(Qt::StrongFocus);
+    SetTakesLetters(*this, true);
     // QLineEdit's own default limit is 32767; a field without a limit takes any length.
     setMaxLength(std::numeric_limits<int>::max());
     if (props.maxLength > 0)

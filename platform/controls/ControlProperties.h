@@ -70,3 +70,9 @@ QFont MakeFont(const TFontSpec& fontSpec, const QFont& parentFont);
 
 // Geometry, font and font colour, which every control takes from its row alike.
 void ApplyCommonProperties(QWidget& control, const TControlProps& props, const TScale& scale);
+
+// Whether a lone letter typed while the control has the focus is the control's own (an edit
+// field, the memo) rather than a button's accelerator (a button, the table). Controls do not
+// take letters unless they say so.
+void SetTakesLetters(QWidget& control, bool takes);
+bool TakesLetters(const QWidget& control);

@@ -1,0 +1,202 @@
+#include "MessageBox.h"
+
+#include "MessageText.h"
+#include "Placement.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLayout>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+
+#include <algorithm>
+
+namespace {
+
+QRect PrimaryScreen()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen == nullptr ? QRect(0, 0, 1024, 768) : screen->geometry();
+}
+
+// The box's own label that shows the given text; the icon's label shows a picture instead.
+QLabel* LabelShowing(QMessageBox& box, const QString& text)
+{
+    for (QLabel* label : box.findChildren<QLabel*>())
+        if (label->text() == text && label->pixmap().isNull())
+            return label;
+    return nullptr;
+}
+
+QLabel* IconLabel(QMessageBox& box)
+{
+    for (QLabel* label : box.findChildren<QLabel*>())
+        if (!label->pixmap().isNull())
+            return label;
+    return nullptr;
+}
+
+// The classic style's own images, not the ones a desktop's platform theme hands out: the
+// tool shows an information dialog and the error box.
+QPixmap ClassicIcon(QMessageBox::Icon icon, const QStyle& style)
+{
+    return style.standardPixmap(icon == QMessageBox::Critical ? QStyle::SP_MessageBoxCritical
+                                                              : QStyle::SP_MessageBoxInformation);
+}
+
+} // namespace
+
+TMessageBox::TMessageBox(Icon icon, const QString& title, const QString& text, QWidget* owner,
+                         const std::vector<TBoxButton>& buttons)
+    : QMessageBox(icon, title, QString(), QMessageBox::NoButton, owner), wholeText_(text)
+{
+    setTextFormat(Qt::PlainText);
+    // A title bar with the close box only, over a fixed frame.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowCloseButtonHint);
+    // Captions as given, on every desktop: a platform theme would make "OK" an "&OK".
+    QAbstractButton* escape = nullptr;
+    for (const TBoxButton& wanted : buttons) {
+        QPushButton* button = addButton(wanted.caption, wanted.role);
+        buttons_.push_back(button);
+        if (buttons_.size() == 1)
+            setDefaultButton(button);
+        if (wanted.role == QMessageBox::RejectRole && escape == nullptr)
+            escape = button;
+    }
+    if (escape == nullptr && buttons_.size() == 1)
+        escape = buttons_.front();
+    setEscapeButton(escape);
+    setWindowModality(Qt::ApplicationModal);
+    if (QLabel* iconLabel = IconLabel(*this))
+        iconLabel->setPixmap(ClassicIcon(icon, *style()));
+    const QString marker = QStringLiteral("x");
+    setText(marker);
+    textLabel_ = LabelShowing(*this, marker);
+    LayOut();
+}
+
+int TMessageBox::ClickedIndex() const
+{
+    if (closedByCloseBox_)
+        return -1;
+    const auto found = std::find(buttons_.begin(), buttons_.end(), clickedButton());
+    return found == buttons_.end() ? -1 : static_cast<int>(found - buttons_.begin());
+}
+
+void TMessageBox::LayOut()
+{
+    QLabel* label = textLabel_;
+    const QFont font = label != nullptr ? label->font() : QApplication::font("QMessageBox");
+    const QFontMetrics metrics(font);
+    const QRect screen = PrimaryScreen();
+    const int lineWidth = std::max(1, screen.width() / 2);
+
+    // What the box needs around its text: icon, margins, gaps, the button, and the frame
+    // the window manager gives (before any window was framed, a usual frame's height);
+    // the rest of the screen's height is the text's.
+    setText(QStringLiteral("x"));
+    if (label != nullptr)
+        label->setFixedSize(1, metrics.lineSpacing());
+    layout()->activate();
+    const QSize around = layout()->totalMinimumSize() - QSize(1, metrics.lineSpacing());
+    const int textHeight = std::max(metrics.lineSpacing(), screen.height() - around.height() - ExpectedFrameHeight());
+
+    // The whole text where it fits; otherwise as much of its start and its end as fits.
+    // No more characters can fit than the area has pixels across times lines.
+    const qsizetype capacity = std::max<qsizetype>(1, textHeight / metrics.lineSpacing() * qsizetype{lineWidth});
+    auto layOut = [&](qsizetype kept) { return LayOutLines(Shortened(wholeText_, kept), font, lineWidth); };
+    TTextBlock fitting;
+    if (wholeText_.size() <= capacity)
+        fitting = layOut(wholeText_.size());
+    if (wholeText_.size() > capacity || fitting.size.height() > textHeight) {
+        qsizetype low = 1;
+        qsizetype high = std::min(wholeText_.size(), capacity);
+        fitting = layOut(low);
+        while (low < high) {
+            const qsizetype middle = low + (high - low + 1) / 2;
+            TTextBlock tried = layOut(middle);
+            if (tried.size.height() <= textHeight) {
+                low = middle;
+                fitting = std::move(tried);
+            } else {
+                high = middle - 1;
+            }
+        }
+    }
+    setText(fitting.text);
+    textBlock_ = fitting.size.expandedTo(QSize(1, metrics.lineSpacing()));
+    ApplyLayout();
+}
+
+void TMessageBox::ApplyLayout()
+{
+    // The text holds its own breaks; the label must not add any. At its fixed size a
+    // change of its wrapping asks for no new layout.
+    if (QLabel* label = textLabel_) {
+        if (label->size() != textBlock_ || label->minimumSize() != label->maximumSize())
+            label->setFixedSize(textBlock_);
+        label->setWordWrap(false);
+    }
+    layout()->activate();
+    const QSize whole = layout()->totalMinimumSize();
+    if (minimumSize() != whole || maximumSize() != whole)
+        setFixedSize(whole);
+}
+
+void TMessageBox::Run()
+{
+    const QPointer<QWidget> active = QApplication::activeWindow();
+    const QPointer<QWidget> focus = QApplication::focusWidget();
+    CentreWhenFirstShown(*this);
+    exec();
+    if (active) {
+        active->activateWindow();
+        if (focus)
+            focus->setFocus(Qt::ActiveWindowFocusReason);
+    }
+}
+
+bool TMessageBox::event(QEvent* event)
+{
+    // Qt's message box sizes itself when shown and on every layout request, by a width cap
+    // of its own; the box keeps the layout worked out above.
+    const bool handled = QMessageBox::event(event);
+    if (event->type() == QEvent::LayoutRequest)
+        ApplyLayout();
+    return handled;
+}
+
+void TMessageBox::showEvent(QShowEvent* event)
+{
+    QMessageBox::showEvent(event);
+    ApplyLayout();
+}
+
+void TMessageBox::closeEvent(QCloseEvent* event)
+{
+    closedByCloseBox_ = true;
+    QMessageBox::closeEvent(event);
+}
+
+void TMessageBox::keyPressEvent(QKeyEvent* event)
+{
+    if (!event->matches(QKeySequence::Copy)) {
+        QMessageBox::keyPressEvent(event);
+        return;
+    }
+    const QString rule = QStringLiteral("---------------------------\n");
+    QString copied = rule + windowTitle() + u'\n' + rule + wholeText_ + u'\n' + rule;
+    for (QAbstractButton* button : buttons_)
+        copied += button->text().remove(u'&') + u' ';
+    copied.chop(1);
+    copied += u'\n' + rule;
+    QGuiApplication::clipboard()->setText(copied);
+}

@@ -1,0 +1,67 @@
+#include "MessageText.h"
+
+#include <QFontMetrics>
+#include <QStringList>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr QChar kLineBreak(0x2028); // a break of the line within the text, added where it wraps
+constexpr QChar kEllipsis(0x2026);
+
+} // namespace
+
+TTextBlock LayOutLines(const QString& text, const QFont& font, int width)
+{
+    const QFontMetrics metrics(font);
+    TTextBlock block;
+    block.text.reserve(text.size());
+    qreal widest = 0;
+    int lines = 0;
+    const QStringList paragraphs = text.split(u'\n');
+    for (qsizetype p = 0; p < paragraphs.size(); ++p) {
+        const QString& line = paragraphs[p];
+        if (p > 0)
+            block.text += u'\n';
+        const int natural = metrics.horizontalAdvance(line);
+        if (natural <= width) {
+            widest = std::max<qreal>(widest, natural);
+            block.text += line;
+            ++lines;
+            continue;
+        }
+        QTextLayout layout(line, font);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine row = layout.createLine(); row.isValid(); row = layout.createLine()) {
+            row.setLineWidth(width);
+            widest = std::max(widest, row.naturalTextWidth());
+            if (row.textStart() > 0)
+                block.text += kLineBreak;
+            block.text += QStringView(line).mid(row.textStart(), row.textLength());
+            ++lines;
+        }
+        layout.endLayout();
+    }
+    block.size = QSize(static_cast<int>(std::ceil(widest)), std::max(1, lines) * metrics.lineSpacing());
+    return block;
+}
+
+QString Shortened(const QString& text, qsizetype kept)
+{
+    if (kept >= text.size())
+        return text;
+    qsizetype tail = kept / 2;
+    qsizetype head = kept - tail;
+    // Never half of a character outside the Basic Multilingual Plane.
+    if (head > 0 && text[head - 1].isHighSurrogate())
+        --head;
+    if (tail > 0 && text[text.size() - tail].isLowSurrogate())
+        --tail;
+    return text.left(head) + kEllipsis + text.right(tail);
+}
