@@ -1,20 +1,21 @@
 #!/bin/sh
-# Renders ASCII.txt into ASCII.jpg, the decorative picture of the info
-# dialog.  Needs ImageMagick 6 and the Liberation fonts.
+# Renders resources/ASCII.txt into resources/ASCII.jpg, the decorative
+# picture at the foot of the main window (ImgASCII).  Needs ImageMagick 6
+# and the Liberation fonts.
 #
-#   sh resources/make_picture.sh
+#   sh buildtools/make_ascii_picture.sh
 #
-# The dialog shows the picture squeezed to 395x121, so the text is drawn
+# The window shows the picture squeezed to 395x121, so the text is drawn
 # big and scaled down instead of relying on a hinted 11 pt font, whose
 # 7 px advance would not leave any margin.
 set -eu
-cd "$(dirname "$0")"
+cd "$(dirname "$0")/../resources"
 
 # -annotate treats backslashes and percent signs as escapes; the art is
 # full of backslashes.  (@file is blocked by the usual ImageMagick policy.)
 text=$(sed -e 's/\\/\\\\/g' -e 's/%/%%/g' ASCII.txt)
 
-# Baseline JFIF, 4:4:4 YCbCr, 75 dpi: what the dialog's loader expects.
+# Baseline JFIF, 4:4:4 YCbCr, 75 dpi: what the window's JPEG loader expects.
 # -strip drops only the extra metadata; libjpeg still writes the JFIF
 # header with the density.
 convert -size 2000x800 xc:black \

@@ -5,13 +5,14 @@ MAINICON.bmp (the build makes the desktop's PNG icons from it).
 Plain Python on purpose (struct + zlib only), so the output is the same
 byte for byte on every machine.  Run from the repository root:
 
-    python3 resources/make_glyphs.py
+    python3 buildtools/make_glyphs.py
 """
 
 import os
 import struct
 
-HERE = os.path.dirname(os.path.abspath(__file__))
+# The bitmaps go into the resources folder beside this one.
+HERE = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "resources")
 
 # The standard 16-colour VGA palette, in index order.  Everything is 4 bpp
 # so the bitmaps look the same on any display depth.

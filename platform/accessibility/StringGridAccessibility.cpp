@@ -55,9 +55,9 @@ int TStringGridAccessible::childCount() const
 
 QAccessibleInterface* TStringGridAccessible::GridCell(int col, int row) const
 {
-    if (!Grid()->InGrid(col, row))
+    if (!Grid()->Cells().InGrid(col, row))
         return nullptr;
-    return KeptCell(Grid()->CellIndex(col, row), col, row);
+    return KeptCell(Grid()->Cells().CellIndex(col, row), col, row);
 }
 
 QAccessibleInterface* TStringGridAccessible::KeptCell(int index, int col, int row) const
@@ -79,9 +79,9 @@ QAccessibleInterface* TStringGridAccessible::child(int index) const
 int TStringGridAccessible::indexOfChild(const QAccessibleInterface* child) const
 {
     const auto* cell = dynamic_cast<const TStringGridCellAccessible*>(child);
-    if (cell == nullptr || !cell->isValid() || cell->table() != this || !Grid()->InGrid(cell->columnIndex(), cell->GridRow()))
+    if (cell == nullptr || !cell->isValid() || cell->table() != this || !Grid()->Cells().InGrid(cell->columnIndex(), cell->GridRow()))
         return -1;
-    return Grid()->CellIndex(cell->columnIndex(), cell->GridRow());
+    return Grid()->Cells().CellIndex(cell->columnIndex(), cell->GridRow());
 }
 
 QAccessibleInterface* TStringGridAccessible::childAt(int x, int y) const
@@ -122,13 +122,13 @@ QAccessibleInterface* TStringGridAccessible::cellAt(int row, int column) const
 
 int TStringGridAccessible::selectedCellCount() const
 {
-    return Grid()->SelectionBottom() - Grid()->SelectionTop() + 1;
+    return Grid()->Selection().Bottom() - Grid()->Selection().Top() + 1;
 }
 
 QList<QAccessibleInterface*> TStringGridAccessible::selectedCells() const
 {
     QList<QAccessibleInterface*> cells;
-    for (int row = Grid()->SelectionTop(); row <= Grid()->SelectionBottom(); ++row)
+    for (int row = Grid()->Selection().Top(); row <= Grid()->Selection().Bottom(); ++row)
         cells.append(GridCell(Grid()->Col(), row));
     return cells;
 }
@@ -137,14 +137,14 @@ QString TStringGridAccessible::columnDescription(int column) const
 {
     if (column < 0 || column >= columnCount())
         return {};
-    return SpokenCellText(Grid()->Cell(column, 0));
+    return SpokenCellText(Grid()->Cells().Cell(column, 0));
 }
 
 QString TStringGridAccessible::rowDescription(int row) const
 {
     if (row < 0 || row >= rowCount())
         return {};
-    return SpokenCellText(Grid()->Cell(0, row + Grid()->FixedRows()));
+    return SpokenCellText(Grid()->Cells().Cell(0, row + Grid()->FixedRows()));
 }
 
 int TStringGridAccessible::columnCount() const
@@ -177,22 +177,22 @@ QList<int> TStringGridAccessible::selectedColumns() const
 QList<int> TStringGridAccessible::selectedRows() const
 {
     QList<int> rows;
-    for (int row = Grid()->SelectionTop(); row <= Grid()->SelectionBottom(); ++row)
+    for (int row = Grid()->Selection().Top(); row <= Grid()->Selection().Bottom(); ++row)
         rows.append(row - Grid()->FixedRows());
     return rows;
 }
 
 bool TStringGridAccessible::isColumnSelected(int column) const
 {
-    return column == Grid()->Col() && Grid()->SelectionTop() == Grid()->FixedRows()
-           && Grid()->SelectionBottom() == Grid()->RowCount() - 1;
+    return column == Grid()->Col() && Grid()->Selection().Top() == Grid()->FixedRows()
+           && Grid()->Selection().Bottom() == Grid()->RowCount() - 1;
 }
 
 bool TStringGridAccessible::isRowSelected(int row) const
 {
     const int gridRow = row + Grid()->FixedRows();
-    return row >= 0 && row < rowCount() && gridRow >= Grid()->SelectionTop()
-           && gridRow <= Grid()->SelectionBottom();
+    return row >= 0 && row < rowCount() && gridRow >= Grid()->Selection().Top()
+           && gridRow <= Grid()->Selection().Bottom();
 }
 
 TStringGridCellAccessible::TStringGridCellAccessible(TStringGrid* grid, int col, int row)
@@ -220,7 +220,7 @@ QString TStringGridCellAccessible::text(QAccessible::Text type) const
 {
     if (!grid_ || type != QAccessible::Name)
         return {};
-    return SpokenCellText(grid_->Cell(col_, row_));
+    return SpokenCellText(grid_->Cells().Cell(col_, row_));
 }
 
 QRect TStringGridCellAccessible::rect() const
@@ -279,7 +279,7 @@ bool TStringGridCellAccessible::IsHeader() const
 
 int TStringGridCellAccessible::columnExtent() const
 {
-    return grid_ && grid_->InGrid(col_, row_) ? 1 : 0;
+    return grid_ && grid_->Cells().InGrid(col_, row_) ? 1 : 0;
 }
 
 int TStringGridCellAccessible::rowExtent() const
@@ -294,7 +294,7 @@ bool TStringGridCellAccessible::IsBody() const
 
 bool TStringGridCellAccessible::isSelected() const
 {
-    return IsBody() && col_ == grid_->Col() && row_ >= grid_->SelectionTop() && row_ <= grid_->SelectionBottom();
+    return IsBody() && col_ == grid_->Col() && row_ >= grid_->Selection().Top() && row_ <= grid_->Selection().Bottom();
 }
 
 QList<QAccessibleInterface*> TStringGridCellAccessible::columnHeaderCells() const

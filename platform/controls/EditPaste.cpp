@@ -16,7 +16,7 @@ namespace {
 // Qt's own paste records one undo step per character (about 24 bytes each, kept until the
 // field is set anew) and takes seconds for megabytes. A longer text replaces the field's
 // text as a whole, the same text, with one undo step of its own.
-constexpr qsizetype kLongText = 64 * 1024;
+constexpr qsizetype kLongTextLength = 64 * 1024;
 
 bool IsSteadyCursor()
 {
@@ -34,7 +34,7 @@ void TEdit::keyPressEvent(QKeyEvent* event)
                                 && event->modifiers() == (Qt::ControlModifier | Qt::ShiftModifier)
                                 && QGuiApplication::clipboard()->supportsSelection();
             const QString pasted = QGuiApplication::clipboard()->text(selection ? QClipboard::Selection : QClipboard::Clipboard);
-            if (pasted.size() > kLongText) {
+            if (pasted.size() > kLongTextLength) {
                 PasteLong(pasted);
                 event->accept();
                 return;
@@ -57,7 +57,7 @@ void TEdit::keyReleaseEvent(QKeyEvent* event)
     // Every repaint of the field measures and draws its whole text: more than a second for
     // 10 MB. At each key release Qt's field repaints its cursor to restart the blinking; the
     // cursor here is steady and already shown, so with a long text that repaint is left out.
-    if (text().size() > kLongText && IsSteadyCursor()) {
+    if (text().size() > kLongTextLength && IsSteadyCursor()) {
         QWidget::keyReleaseEvent(event);
         return;
     }
@@ -68,7 +68,7 @@ void TEdit::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::MiddleButton && TakesLongPastes() && QGuiApplication::clipboard()->supportsSelection()) {
         const QString pasted = QGuiApplication::clipboard()->text(QClipboard::Selection);
-        if (pasted.size() > kLongText) {
+        if (pasted.size() > kLongTextLength) {
             // As in Qt's field: the text goes where the cursor is, not over a selection.
             deselect();
             PasteLong(pasted);
@@ -92,7 +92,7 @@ void TEdit::contextMenuEvent(QContextMenuEvent* event)
         if (caption(action) == QLineEdit::tr("&Paste")) {
             takeOver(action, [this] {
                 const QString pasted = QGuiApplication::clipboard()->text(QClipboard::Clipboard);
-                if (TakesLongPastes() && pasted.size() > kLongText)
+                if (TakesLongPastes() && pasted.size() > kLongTextLength)
                     PasteLong(pasted);
                 else
                     paste();
@@ -141,7 +141,7 @@ void TEdit::ShowText(const QString& text)
 {
     // Laid out without OpenType shaping, a long text takes half the time and memory; the
     // shaping adds nothing to a run of digits or Latin letters that long.
-    if (text.size() > kLongText && !fontBeforeLongText_) {
+    if (text.size() > kLongTextLength && !fontBeforeLongText_) {
         fontBeforeLongText_ = font();
         QFont fast = font();
         fast.setStyleStrategy(QFont::StyleStrategy(fast.styleStrategy() | QFont::PreferNoShaping));
@@ -192,7 +192,7 @@ void TEdit::OnTextChanged(const QString& text)
     // Any other change ends the long paste's own undo step; Qt's history starts anew there.
     if (!settingLongText_)
         longPaste_.reset();
-    if (fontBeforeLongText_ && text.size() <= kLongText) {
+    if (fontBeforeLongText_ && text.size() <= kLongTextLength) {
         const QFont normal = *fontBeforeLongText_;
         fontBeforeLongText_.reset();
         setFont(normal);

@@ -13,14 +13,9 @@
 #include <algorithm>
 
 TStringGrid::TStringGrid(QWidget* parent, const TControlProps& props, const TScale& scale)
-    : QAbstractScrollArea(parent),
-      // At least one cell that is not fixed, so that there is always a current cell.
-      colCount_(std::max(1, props.colCount)), rowCount_(std::max(1, props.rowCount)),
-      fixedCols_(std::clamp(props.fixedCols, 0, colCount_ - 1)),
-      fixedRows_(std::clamp(props.fixedRows, 0, rowCount_ - 1)),
-      cells_(static_cast<std::size_t>(colCount_) * static_cast<std::size_t>(rowCount_)),
-      colWidth_(scale(props.defaultColWidth)), rowHeight_(scale(props.defaultRowHeight)),
-      currentRow_(fixedRows_), anchorRow_(fixedRows_)
+    : QAbstractScrollArea(parent), cells_(props.colCount, props.rowCount, props.fixedCols, props.fixedRows),
+      selection_(cells_.FixedRows(), cells_.LastRow()), reports_(*this, cells_, selection_, cells_.FixedCols()),
+      colWidth_(scale(props.defaultColWidth)), rowHeight_(scale(props.defaultRowHeight))
 {
     ApplyCommonProperties(*this, props, scale);
     setFocusPolicy(Qt::StrongFocus);
@@ -37,23 +32,11 @@ TStringGrid::TStringGrid(QWidget* parent, const TControlProps& props, const TSca
     UpdateScrollRange();
 }
 
-bool TStringGrid::InGrid(int col, int row) const
-{
-    return col >= 0 && col < ColCount() && row >= 0 && row < RowCount();
-}
-
-const ByteText& TStringGrid::Cell(int col, int row) const
-{
-    static const ByteText none;
-    return InGrid(col, row) ? cells_[static_cast<std::size_t>(CellIndex(col, row))] : none;
-}
-
 void TStringGrid::SetCell(int col, int row, const ByteText& text)
 {
-    if (!InGrid(col, row))
+    if (!cells_.SetCell(col, row, text))
         return;
-    cells_[static_cast<std::size_t>(CellIndex(col, row))] = text;
-    ReportRewritten(col, row);
+    reports_.Rewritten(col, row);
     const QRect area = CellRect(col, row);
     if (!area.isEmpty())
         viewport()->update(area);
@@ -61,34 +44,34 @@ void TStringGrid::SetCell(int col, int row, const ByteText& text)
 
 int TStringGrid::TopRow() const
 {
-    return fixedRows_ + verticalScrollBar()->value();
+    return FixedRows() + verticalScrollBar()->value();
 }
 
 int TStringGrid::FullyVisibleBodyRows() const
 {
     const int pitch = rowHeight_ + GridLineWidth();
-    return std::max(1, (viewport()->height() - fixedRows_ * pitch) / pitch);
+    return std::max(1, (viewport()->height() - FixedRows() * pitch) / pitch);
 }
 
 void TStringGrid::UpdateScrollRange()
 {
     const int visible = FullyVisibleBodyRows();
     QScrollBar* bar = verticalScrollBar();
-    bar->setRange(0, std::max(0, (rowCount_ - fixedRows_) - visible));
+    bar->setRange(0, std::max(0, (RowCount() - FixedRows()) - visible));
     bar->setPageStep(visible);
     bar->setSingleStep(1);
 }
 
 QRect TStringGrid::CellRect(int col, int row) const
 {
-    if (!InGrid(col, row))
+    if (!cells_.InGrid(col, row))
         return {};
     const int pitch = rowHeight_ + GridLineWidth();
     int y = 0;
-    if (row >= fixedRows_) {
+    if (row >= FixedRows()) {
         if (row < TopRow())
             return {};
-        y = (fixedRows_ + row - TopRow()) * pitch;
+        y = (FixedRows() + row - TopRow()) * pitch;
     } else {
         y = row * pitch;
     }
@@ -102,9 +85,9 @@ int TStringGrid::RowAt(int y) const
 {
     const int pitch = rowHeight_ + GridLineWidth();
     const int place = y < 0 ? -1 : y / pitch;
-    if (place < fixedRows_)
+    if (place < FixedRows())
         return -1;
-    return std::min(TopRow() + place - fixedRows_, LastRow());
+    return std::min(TopRow() + place - FixedRows(), cells_.LastRow());
 }
 
 void TStringGrid::paintEvent(QPaintEvent* event)
@@ -120,17 +103,17 @@ void TStringGrid::paintEvent(QPaintEvent* event)
     const QColor fixedLine = colours.color(QPalette::WindowText);
 
     for (int place = 0; place < visibleSlots; ++place) {
-        const int row = place < fixedRows_ ? place : TopRow() + place - fixedRows_;
-        if (row > LastRow())
+        const int row = place < FixedRows() ? place : TopRow() + place - FixedRows();
+        if (row > cells_.LastRow())
             break;
-        for (int col = 0; col < colCount_; ++col) {
+        for (int col = 0; col < ColCount(); ++col) {
             const QRect withLines(col * colPitch, place * pitch, colPitch, pitch);
             if (!withLines.intersects(event->rect()))
                 continue;
             const QRect cell(withLines.topLeft(), QSize(colWidth_, rowHeight_));
             DrawCell(painter, col, row, cell);
             // The lines right of and below the cell.
-            const QColor& line = col < fixedCols_ || row < fixedRows_ ? fixedLine : bodyLine;
+            const QColor& line = cells_.IsFixed(col, row) ? fixedLine : bodyLine;
             painter.fillRect(cell.right() + 1, withLines.top(), GridLineWidth(), pitch, line);
             painter.fillRect(cell.left(), cell.bottom() + 1, colPitch, GridLineWidth(), line);
         }
@@ -140,10 +123,10 @@ void TStringGrid::paintEvent(QPaintEvent* event)
 void TStringGrid::DrawCell(QPainter& painter, int col, int row, const QRect& rect) const
 {
     const QPalette& colours = palette();
-    const bool fixed = col < fixedCols_ || row < fixedRows_;
-    const bool current = row == currentRow_ && col == Col();
+    const bool fixed = cells_.IsFixed(col, row);
+    const bool current = row == Row() && col == Col();
     const bool focusedCurrent = current && hasFocus();
-    const bool selected = !fixed && row >= SelectionTop() && row <= SelectionBottom();
+    const bool selected = !fixed && selection_.Contains(row);
 
     QColor background = colours.color(QPalette::Base);
     QColor foreground = colours.color(QPalette::Text);
@@ -200,24 +183,20 @@ void TStringGrid::DrawText(QPainter& painter, const ByteText& text, const QRect&
 
 void TStringGrid::MoveCurrent(int row, bool extend)
 {
-    row = std::clamp(row, fixedRows_, LastRow());
-    const int oldCurrent = currentRow_;
-    const int oldTop = SelectionTop();
-    const int oldBottom = SelectionBottom();
-    currentRow_ = row;
-    if (!extend)
-        anchorRow_ = row;
+    const TRowSelection before = selection_;
+    selection_.MoveTo(row, extend);
+    row = selection_.Current();
 
     // Keep the current row in view, scrolling as little as possible.
     const int visible = FullyVisibleBodyRows();
     QScrollBar* bar = verticalScrollBar();
     if (row < TopRow())
-        bar->setValue(row - fixedRows_);
+        bar->setValue(row - FixedRows());
     else if (row >= TopRow() + visible)
-        bar->setValue(row - fixedRows_ - visible + 1);
+        bar->setValue(row - FixedRows() - visible + 1);
 
-    UpdateRows(std::min(oldTop, SelectionTop()), std::max(oldBottom, SelectionBottom()));
-    ReportMove(oldCurrent, oldTop, oldBottom);
+    UpdateRows(std::min(before.Top(), selection_.Top()), std::max(before.Bottom(), selection_.Bottom()));
+    reports_.Moved(before);
 }
 
 void TStringGrid::UpdateRows(int first, int last)
@@ -226,8 +205,8 @@ void TStringGrid::UpdateRows(int first, int last)
     const int from = std::max(first, TopRow());
     if (last < from)
         return;
-    const int top = (fixedRows_ + from - TopRow()) * pitch;
-    const int bottom = (fixedRows_ + last - TopRow() + 1) * pitch;
+    const int top = (FixedRows() + from - TopRow()) * pitch;
+    const int bottom = (FixedRows() + last - TopRow() + 1) * pitch;
     viewport()->update(QRect(0, top, viewport()->width(), bottom - top));
 }
 
@@ -237,17 +216,17 @@ void TStringGrid::keyPressEvent(QKeyEvent* event)
     const bool control = event->modifiers() & Qt::ControlModifier;
     const int page = FullyVisibleBodyRows();
     switch (event->key()) {
-    case Qt::Key_Up: MoveCurrent(currentRow_ - 1, extend); break;
-    case Qt::Key_Down: MoveCurrent(currentRow_ + 1, extend); break;
-    case Qt::Key_PageUp: MoveCurrent(currentRow_ - page, extend); break;
-    case Qt::Key_PageDown: MoveCurrent(currentRow_ + page, extend); break;
+    case Qt::Key_Up: MoveCurrent(Row() - 1, extend); break;
+    case Qt::Key_Down: MoveCurrent(Row() + 1, extend); break;
+    case Qt::Key_PageUp: MoveCurrent(Row() - page, extend); break;
+    case Qt::Key_PageDown: MoveCurrent(Row() + page, extend); break;
     case Qt::Key_Home:
         if (control)
-            MoveCurrent(fixedRows_, extend);
+            MoveCurrent(FixedRows(), extend);
         break;
     case Qt::Key_End:
         if (control)
-            MoveCurrent(LastRow(), extend);
+            MoveCurrent(cells_.LastRow(), extend);
         break;
     case Qt::Key_Left:
     case Qt::Key_Right:
@@ -268,7 +247,7 @@ void TStringGrid::mousePressEvent(QMouseEvent* event)
     const int x = event->position().toPoint().x();
     const int row = RowAt(event->position().toPoint().y());
     const bool inBody = x >= Col() * (colWidth_ + GridLineWidth()) && x < (Col() + 1) * (colWidth_ + GridLineWidth());
-    if (row >= fixedRows_ && inBody)
+    if (row >= FixedRows() && inBody)
         MoveCurrent(row, event->modifiers() & Qt::ShiftModifier);
 }
 
@@ -278,7 +257,7 @@ void TStringGrid::mouseMoveEvent(QMouseEvent* event)
         return;
     const int y = std::clamp(event->position().toPoint().y(), 0, viewport()->height() - 1);
     const int row = RowAt(y);
-    if (row >= fixedRows_ && row != currentRow_)
+    if (row >= FixedRows() && row != Row())
         MoveCurrent(row, true);
 }
 
@@ -296,90 +275,15 @@ void TStringGrid::scrollContentsBy(int, int)
 void TStringGrid::focusInEvent(QFocusEvent* event)
 {
     QAbstractScrollArea::focusInEvent(event);
-    UpdateRows(currentRow_, currentRow_);
+    UpdateRows(Row(), Row());
     // Qt reports the grid itself as focused once this returns; the current cell comes
     // after it, or a screen reader would take the grid as the focus and not the cell.
     if (QAccessible::isActive())
-        QMetaObject::invokeMethod(this, [this] { ReportCurrent(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, [this] { reports_.Current(); }, Qt::QueuedConnection);
 }
 
 void TStringGrid::focusOutEvent(QFocusEvent* event)
 {
     QAbstractScrollArea::focusOutEvent(event);
-    UpdateRows(currentRow_, currentRow_);
-}
-
-void TStringGrid::ReportCurrent() const
-{
-    if (!QAccessible::isActive() || !hasFocus())
-        return;
-    QAccessibleEvent focus(const_cast<TStringGrid*>(this), QAccessible::Focus);
-    focus.setChild(CellIndex(Col(), currentRow_));
-    QAccessible::updateAccessibility(&focus);
-}
-
-void TStringGrid::ReportMove(int oldCurrent, int oldTop, int oldBottom) const
-{
-    if (!QAccessible::isActive())
-        return;
-    for (int row = std::min(oldTop, SelectionTop()); row <= std::max(oldBottom, SelectionBottom()); ++row) {
-        const bool was = row >= oldTop && row <= oldBottom;
-        const bool is = row >= SelectionTop() && row <= SelectionBottom();
-        if (was == is)
-            continue;
-        QAccessibleEvent change(const_cast<TStringGrid*>(this),
-                                is ? QAccessible::SelectionAdd : QAccessible::SelectionRemove);
-        change.setChild(CellIndex(Col(), row));
-        QAccessible::updateAccessibility(&change);
-    }
-    if (currentRow_ != oldCurrent)
-        ReportCurrent();
-}
-
-void TStringGrid::ReportRewritten(int col, int row)
-{
-    if (!QAccessible::isActive())
-        return;
-    // A handler writes many cells; they are reported as one change once it is done.
-    if (!rewrites_) {
-        rewrites_ = Rewrites{col, col, row, row};
-        QMetaObject::invokeMethod(this, [this] { ReportPendingRewrites(); }, Qt::QueuedConnection);
-        return;
-    }
-    rewrites_->firstCol = std::min(rewrites_->firstCol, col);
-    rewrites_->lastCol = std::max(rewrites_->lastCol, col);
-    rewrites_->firstRow = std::min(rewrites_->firstRow, row);
-    rewrites_->lastRow = std::max(rewrites_->lastRow, row);
-}
-
-void TStringGrid::ReportPendingRewrites()
-{
-    if (!rewrites_)
-        return;
-    const Rewrites done = *rewrites_;
-    rewrites_.reset();
-    // The header row stands apart from the table's rows, which count from the first code.
-    for (int row = done.firstRow; row < FixedRows() && row <= done.lastRow; ++row) {
-        for (int col = done.firstCol; col <= done.lastCol; ++col) {
-            QAccessibleEvent renamed(this, QAccessible::NameChanged);
-            renamed.setChild(CellIndex(col, row));
-            QAccessible::updateAccessibility(&renamed);
-        }
-    }
-    if (done.lastRow < FixedRows())
-        return;
-    QAccessibleTableModelChangeEvent change(this, QAccessibleTableModelChangeEvent::DataChanged);
-    change.setFirstRow(std::max(done.firstRow, FixedRows()) - FixedRows());
-    change.setLastRow(done.lastRow - FixedRows());
-    change.setFirstColumn(done.firstCol);
-    change.setLastColumn(done.lastCol);
-    QAccessible::updateAccessibility(&change);
-    // A screen reader rereads the cell it stands on when that cell's name changes.
-    const bool currentRewritten = Col() >= done.firstCol && Col() <= done.lastCol && Row() >= done.firstRow
-                                  && Row() <= done.lastRow;
-    if (currentRewritten) {
-        QAccessibleEvent renamed(this, QAccessible::NameChanged);
-        renamed.setChild(CellIndex(Col(), Row()));
-        QAccessible::updateAccessibility(&renamed);
-    }
+    UpdateRows(Row(), Row());
 }

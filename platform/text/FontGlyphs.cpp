@@ -28,6 +28,10 @@ private:
 };
 
 // Segment mapping to delta values (format 4), the usual map of the Basic Multilingual Plane.
+// The subtable holds the segment count times two at byte 6, then four arrays of one 16-bit
+// entry a segment: the last codes of the segments from byte 14, a pad of 2 bytes, their
+// first codes, their deltas and their range offsets. `segment` below is a byte offset into
+// each array, so it steps by 2.
 quint32 GlyphInFormat4(const TableReader& cmap, qsizetype sub, char32_t code)
 {
     const qsizetype segments2 = cmap.U16(sub + 6);
@@ -36,6 +40,8 @@ quint32 GlyphInFormat4(const TableReader& cmap, qsizetype sub, char32_t code)
     const qsizetype deltas = starts + segments2;
     const qsizetype rangeOffsets = deltas + segments2;
     for (qsizetype segment = 0; segment < segments2; segment += 2) {
+        // Segments are sorted by their last code, which belongs to the segment: the first
+        // one that ends at or after the code holds it, unless it starts after the code.
         if (cmap.U16(ends + segment) < code)
             continue;
         const quint32 start = cmap.U16(starts + segment);
@@ -43,6 +49,9 @@ quint32 GlyphInFormat4(const TableReader& cmap, qsizetype sub, char32_t code)
             return 0;
         const quint32 delta = cmap.U16(deltas + segment);
         const quint32 rangeOffset = cmap.U16(rangeOffsets + segment);
+        // Without a range offset the glyph is the code plus the delta, modulo 65536. With
+        // one, the offset counts bytes from this segment's own range-offset entry to the
+        // glyph of the segment's first code in the glyph array that follows the four arrays.
         if (rangeOffset == 0)
             return (code + delta) & 0xFFFF;
         const quint32 glyph = cmap.U16(rangeOffsets + segment + rangeOffset + 2 * (code - start));

@@ -124,13 +124,13 @@ private slots:
         const int top = grid_->TopRow();
         QVERIFY(top > 200);
         QCOMPARE(grid_->Row(), 255);
-        QCOMPARE(grid_->SelectionBottom(), 256);
+        QCOMPARE(grid_->Selection().Bottom(), 256);
 
         form_->findChild<QAbstractButton*>(button)->click();
         QCOMPARE(grid_->TopRow(), top);
         QCOMPARE(grid_->Row(), 255);
-        QCOMPARE(grid_->SelectionTop(), 255);
-        QCOMPARE(grid_->SelectionBottom(), 256);
+        QCOMPARE(grid_->Selection().Top(), 255);
+        QCOMPARE(grid_->Selection().Bottom(), 256);
     }
 
     void typingChangesNoCell()
@@ -156,14 +156,14 @@ private slots:
         QTest::keyClick(grid_, Qt::Key_Down);
         QTest::keyClick(grid_, Qt::Key_Down);
         QCOMPARE(grid_->Row(), 3);
-        QCOMPARE(grid_->SelectionTop(), 3);
+        QCOMPARE(grid_->Selection().Top(), 3);
         QTest::keyClick(grid_, Qt::Key_Down, Qt::ShiftModifier);
         QTest::keyClick(grid_, Qt::Key_Down, Qt::ShiftModifier);
-        QCOMPARE(grid_->SelectionTop(), 3);
-        QCOMPARE(grid_->SelectionBottom(), 5);
+        QCOMPARE(grid_->Selection().Top(), 3);
+        QCOMPARE(grid_->Selection().Bottom(), 5);
         QTest::keyClick(grid_, Qt::Key_Down);
-        QCOMPARE(grid_->SelectionTop(), 6);
-        QCOMPARE(grid_->SelectionBottom(), 6);
+        QCOMPARE(grid_->Selection().Top(), 6);
+        QCOMPARE(grid_->Selection().Bottom(), 6);
         QTest::keyClick(grid_, Qt::Key_End, Qt::ControlModifier);
         QTest::keyClick(grid_, Qt::Key_Down);
         QCOMPARE(grid_->Row(), 256);
@@ -179,8 +179,8 @@ private slots:
                          Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(grid_->viewport(), &move);
         QTest::mouseRelease(grid_->viewport(), Qt::LeftButton, {}, last.center());
-        QCOMPARE(grid_->SelectionTop(), 2);
-        QCOMPARE(grid_->SelectionBottom(), 4);
+        QCOMPARE(grid_->Selection().Top(), 2);
+        QCOMPARE(grid_->Selection().Bottom(), 4);
 
         // A click on a fixed cell selects nothing.
         QTest::mouseClick(grid_->viewport(), Qt::LeftButton, {}, grid_->CellRect(0, 6).center());
