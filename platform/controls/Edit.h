@@ -27,7 +27,8 @@ public:
 
 protected:
     // A long text pasted by key, by the context menu or by the middle button is handled
-    // here; everything else goes to Qt's own field unchanged.
+    // here; everything else goes to Qt's own field unchanged. The context menu is the
+    // field's own, with the entries and captions of Qt's standard one.
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -59,4 +60,11 @@ private:
     void UndoLongPaste();
     void RedoLongPaste();
     void OnTextChanged(const QString& text);
+
+    // What the context menu's entries do where a long paste has its own undo step.
+    void PasteFromMenu();
+    bool CanUndoFromMenu() const;
+    bool CanRedoFromMenu() const;
+    void UndoFromMenu();
+    void RedoFromMenu();
 };

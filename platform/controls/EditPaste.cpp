@@ -2,12 +2,9 @@
 // can be undone, without Qt's per-character undo record.
 #include "Edit.h"
 
-#include <QAction>
 #include <QClipboard>
-#include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QMenu>
 #include <QMouseEvent>
 #include <QStyleHints>
 
@@ -79,40 +76,39 @@ void TEdit::mouseReleaseEvent(QMouseEvent* event)
     QLineEdit::mouseReleaseEvent(event);
 }
 
-void TEdit::contextMenuEvent(QContextMenuEvent* event)
+void TEdit::PasteFromMenu()
 {
-    QMenu* menu = createStandardContextMenu();
-    // The menu's entries are found by Qt's own captions, in whatever language Qt speaks.
-    const auto caption = [](const QAction* action) { return action->text().section(u'\t', 0, 0); };
-    const auto takeOver = [this](QAction* action, auto handler) {
-        disconnect(action, &QAction::triggered, this, nullptr);
-        connect(action, &QAction::triggered, this, handler);
-    };
-    for (QAction* action : menu->actions()) {
-        if (caption(action) == QLineEdit::tr("&Paste")) {
-            takeOver(action, [this] {
-                const QString pasted = QGuiApplication::clipboard()->text(QClipboard::Clipboard);
-                if (TakesLongPastes() && pasted.size() > kLongTextLength)
-                    PasteLong(pasted);
-                else
-                    paste();
-            });
-        } else if (longPaste_ && TakesLongPastes() && caption(action) == QLineEdit::tr("&Undo")) {
-            action->setEnabled(CanUndoLongPaste());
-            takeOver(action, [this] {
-                if (CanUndoLongPaste())
-                    UndoLongPaste();
-            });
-        } else if (longPaste_ && TakesLongPastes() && caption(action) == QLineEdit::tr("&Redo")) {
-            action->setEnabled(CanRedoLongPaste());
-            takeOver(action, [this] {
-                if (CanRedoLongPaste())
-                    RedoLongPaste();
-            });
-        }
-    }
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->popup(event->globalPos());
+    const QString pasted = QGuiApplication::clipboard()->text(QClipboard::Clipboard);
+    if (TakesLongPastes() && pasted.size() > kLongTextLength)
+        PasteLong(pasted);
+    else
+        paste();
+}
+
+bool TEdit::CanUndoFromMenu() const
+{
+    return longPaste_ && TakesLongPastes() ? CanUndoLongPaste() : isUndoAvailable();
+}
+
+bool TEdit::CanRedoFromMenu() const
+{
+    return longPaste_ && TakesLongPastes() ? CanRedoLongPaste() : isRedoAvailable();
+}
+
+void TEdit::UndoFromMenu()
+{
+    if (!(longPaste_ && TakesLongPastes()))
+        undo();
+    else if (CanUndoLongPaste())
+        UndoLongPaste();
+}
+
+void TEdit::RedoFromMenu()
+{
+    if (!(longPaste_ && TakesLongPastes()))
+        redo();
+    else if (CanRedoLongPaste())
+        RedoLongPaste();
 }
 
 bool TEdit::TakesLongPastes() const

@@ -1,0 +1,74 @@
+// The edit field's context menu: the entries of Qt's standard menu for a line edit, in its
+// order, with its captions (in the language of Qt's translation, where one is loaded) and its
+// rules for when each is offered and enabled, but with actions of the field's own. So a long
+// paste keeps its own undo step, and no entry has to be found by a caption or a position.
+#include "Edit.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QKeySequence>
+#include <QMenu>
+#include <QStyleHints>
+
+#include <functional>
+
+namespace {
+
+struct MenuEntry {
+    const char* caption; // Qt's own source text of QLineEdit's entry
+    const char* icon;    // the theme icon Qt's entry shows where the desktop has one
+    QKeySequence::StandardKey key;
+    bool offered;
+    bool enabled;
+    std::function<void()> run;
+};
+
+QString CaptionOf(const MenuEntry& entry)
+{
+    QString caption = QCoreApplication::translate("QLineEdit", entry.caption);
+    if (entry.key != QKeySequence::UnknownKey && QGuiApplication::styleHints()->showShortcutsInContextMenus())
+        caption += u'\t' + QKeySequence(entry.key).toString(QKeySequence::NativeText);
+    return caption;
+}
+
+void AddEntry(QMenu& menu, const MenuEntry& entry)
+{
+    if (!entry.offered)
+        return;
+    QAction* action = menu.addAction(CaptionOf(entry));
+    action->setEnabled(entry.enabled);
+    const QIcon icon = QIcon::fromTheme(QString::fromLatin1(entry.icon));
+    if (!icon.isNull())
+        action->setIcon(icon);
+    QObject::connect(action, &QAction::triggered, &menu, entry.run);
+}
+
+} // namespace
+
+void TEdit::contextMenuEvent(QContextMenuEvent* event)
+{
+    const bool writable = !isReadOnly();
+    const bool copyable = hasSelectedText() && echoMode() == Normal;
+    const bool allSelected = !text().isEmpty() && selectionStart() == 0 && selectionLength() == text().size();
+
+    auto* menu = new QMenu(this);
+    AddEntry(*menu, {"&Undo", "edit-undo", QKeySequence::Undo, writable, CanUndoFromMenu(), [this] { UndoFromMenu(); }});
+    AddEntry(*menu, {"&Redo", "edit-redo", QKeySequence::Redo, writable, CanRedoFromMenu(), [this] { RedoFromMenu(); }});
+    if (writable)
+        menu->addSeparator();
+    AddEntry(*menu, {"Cu&t", "edit-cut", QKeySequence::Cut, writable, copyable, [this] { cut(); }});
+    AddEntry(*menu, {"&Copy", "edit-copy", QKeySequence::Copy, true, copyable, [this] { copy(); }});
+    AddEntry(*menu, {"&Paste", "edit-paste", QKeySequence::Paste, writable,
+                     !QGuiApplication::clipboard()->text().isEmpty(), [this] { PasteFromMenu(); }});
+    AddEntry(*menu, {"Delete", "edit-delete", QKeySequence::UnknownKey, writable,
+                     !text().isEmpty() && hasSelectedText(), [this] { del(); }});
+    menu->addSeparator();
+    AddEntry(*menu, {"Select All", "edit-select-all", QKeySequence::SelectAll, true, !text().isEmpty() && !allSelected,
+                     [this] { selectAll(); }});
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+}
