@@ -5,6 +5,7 @@
 
 #include <QPaintEvent>
 #include <QScrollBar>
+#include <QRawFont>
 
 Q_DECLARE_METATYPE(ByteText)
 
@@ -231,6 +232,51 @@ private slots:
                 if (shown.pixel(x, y) != shown.pixel(inside.topLeft()))
                     firstInk = x - cell.left();
         QVERIFY2(firstInk >= 2 && firstInk <= 3, qPrintable(QString::number(firstInk)));
+    }
+
+    // A cell's text starts 2 pixels right of the cell's left edge and 2 pixels below its
+    // top edge, measured to the top-left corner of the first character cell. So a glyph's
+    // first ink lies there plus the glyph's own bearing, read from the font: across from the
+    // pen position, and down from the character cell's top to the baseline, which the
+    // drawing puts on a whole pixel, and up again to the glyph's top.
+    void textStartsTwoPixelsInFromTheTopLeft_data()
+    {
+        QTest::addColumn<int>("col");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("T in a body cell") << 1 << "T";
+        QTest::newRow("0 in a code cell") << 0 << "0";
+        QTest::newRow("bar, one pixel of bearing") << 1 << "|";
+        QTest::newRow("g, a lower top") << 1 << "g";
+        QTest::newRow("W in a code cell") << 0 << "W";
+    }
+
+    void textStartsTwoPixelsInFromTheTopLeft()
+    {
+        QFETCH(int, col);
+        QFETCH(QString, text);
+        form_->BitBtnAbbrechen->setFocus();
+        constexpr int row = 3; // in view, neither current nor selected
+        grid_->SetCell(col, row, text.toStdString());
+        QTest::qWait(20);
+        const QImage shown = grid_->viewport()->grab().toImage();
+        const QRect cell = grid_->CellRect(col, row);
+        const QRect inside = cell.adjusted(1, 1, -1, -1); // clear of a code cell's raised edge
+        const QRgb background = shown.pixel(inside.topLeft());
+        QRect ink;
+        for (int y = inside.top(); y <= inside.bottom(); ++y)
+            for (int x = inside.left(); x <= inside.right(); ++x)
+                if (shown.pixel(x, y) != background)
+                    ink |= QRect(x, y, 1, 1);
+        QVERIFY(!ink.isEmpty());
+
+        QFont font = grid_->font();
+        font.setStyleStrategy(QFont::NoFontMerging);
+        const QRawFont raw = QRawFont::fromFont(font);
+        const QRectF glyph = raw.boundingRect(raw.glyphIndexesForString(text).value(0));
+        const int left = 2 + qRound(glyph.left());
+        const int top = qRound(2 + raw.ascent()) + qRound(glyph.top());
+        QCOMPARE(ink.left() - cell.left(), left);
+        QCOMPARE(ink.top() - cell.top(), top);
     }
 
     // Fixed cells have a raised edge; the selected body cells are highlighted, except the
