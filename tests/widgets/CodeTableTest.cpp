@@ -4,6 +4,7 @@
 #include "WidgetTestSupport.h"
 
 #include <QPaintEvent>
+#include <QScreen>
 #include <QScrollBar>
 #include <QRawFont>
 
@@ -40,7 +41,22 @@ bool HasInk(const QImage& image, const QRect& area)
     return false;
 }
 
+// What the screen shows of a widget: its window's last drawn pixels, not a fresh rendering.
+QImage OnScreen(QWidget* widget)
+{
+    QWidget* window = widget->window();
+    const QPoint at = widget->mapTo(window, QPoint(0, 0));
+    return window->screen()
+        ->grabWindow(window->winId(), at.x(), at.y(), widget->width(), widget->height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+enum class ScrollBy { Bar, Wheel, PageDown, CtrlEnd };
+
 } // namespace
+
+Q_DECLARE_METATYPE(ScrollBy)
 
 class CodeTableTest : public QObject {
     Q_OBJECT
@@ -277,6 +293,50 @@ private slots:
         const int top = qRound(2 + raw.ascent()) + qRound(glyph.top());
         QCOMPARE(ink.left() - cell.left(), left);
         QCOMPARE(ink.top() - cell.top(), top);
+    }
+
+    // Whichever way the rows scroll, the screen shows the rows now in view, not the pixels
+    // of the rows that were there: what it shows is what drawing the table afresh gives.
+    void scrollingRepaintsTheRows_data()
+    {
+        QTest::addColumn<ScrollBy>("by");
+        QTest::addColumn<int>("topRow"); // 0: anywhere below the first
+        QTest::newRow("the scroll bar") << ScrollBy::Bar << 101;
+        QTest::newRow("the wheel") << ScrollBy::Wheel << 4;
+        QTest::newRow("Page Down") << ScrollBy::PageDown << 0;
+        QTest::newRow("Ctrl+End") << ScrollBy::CtrlEnd << 0;
+    }
+
+    void scrollingRepaintsTheRows()
+    {
+        QFETCH(ScrollBy, by);
+        QFETCH(int, topRow);
+        QTest::mouseClick(form_->BitBtnListungAuflisten, Qt::LeftButton);
+        grid_->setFocus();
+        QTest::qWait(50);
+        QWidget* viewport = grid_->viewport();
+        const QImage before = OnScreen(viewport);
+        QCOMPARE(before, viewport->grab().toImage().convertToFormat(QImage::Format_RGB32));
+
+        switch (by) {
+        case ScrollBy::Bar: grid_->verticalScrollBar()->setValue(100); break;
+        case ScrollBy::Wheel: {
+            const QPointF at = grid_->CellRect(1, 3).center();
+            QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(viewport, &wheel);
+            break;
+        }
+        case ScrollBy::PageDown: QTest::keyClick(grid_, Qt::Key_PageDown); break;
+        case ScrollBy::CtrlEnd: QTest::keyClick(grid_, Qt::Key_End, Qt::ControlModifier); break;
+        }
+        if (topRow > 0)
+            QCOMPARE(grid_->TopRow(), topRow);
+        QVERIFY(grid_->TopRow() > 1);
+        QTest::qWait(50);
+        const QImage after = OnScreen(viewport);
+        QVERIFY(after != before);
+        QCOMPARE(after, viewport->grab().toImage().convertToFormat(QImage::Format_RGB32));
     }
 
     // Fixed cells have a raised edge; the selected body cells are highlighted, except the
