@@ -4,7 +4,9 @@
 #include "WidgetTestSupport.h"
 
 #include <QPaintEvent>
+#include <QScreen>
 #include <QScrollBar>
+#include <QRawFont>
 
 Q_DECLARE_METATYPE(ByteText)
 
@@ -39,7 +41,22 @@ bool HasInk(const QImage& image, const QRect& area)
     return false;
 }
 
+// What the screen shows of a widget: its window's last drawn pixels, not a fresh rendering.
+QImage OnScreen(QWidget* widget)
+{
+    QWidget* window = widget->window();
+    const QPoint at = widget->mapTo(window, QPoint(0, 0));
+    return window->screen()
+        ->grabWindow(window->winId(), at.x(), at.y(), widget->width(), widget->height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+enum class ScrollBy { Bar, Wheel, PageDown, CtrlEnd };
+
 } // namespace
+
+Q_DECLARE_METATYPE(ScrollBy)
 
 class CodeTableTest : public QObject {
     Q_OBJECT
@@ -231,6 +248,95 @@ private slots:
                 if (shown.pixel(x, y) != shown.pixel(inside.topLeft()))
                     firstInk = x - cell.left();
         QVERIFY2(firstInk >= 2 && firstInk <= 3, qPrintable(QString::number(firstInk)));
+    }
+
+    // A cell's text starts 2 pixels right of the cell's left edge and 2 pixels below its
+    // top edge, measured to the top-left corner of the first character cell. So a glyph's
+    // first ink lies there plus the glyph's own bearing, read from the font: across from the
+    // pen position, and down from the character cell's top to the baseline, which the
+    // drawing puts on a whole pixel, and up again to the glyph's top.
+    void textStartsTwoPixelsInFromTheTopLeft_data()
+    {
+        QTest::addColumn<int>("col");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("T in a body cell") << 1 << "T";
+        QTest::newRow("0 in a code cell") << 0 << "0";
+        QTest::newRow("bar, one pixel of bearing") << 1 << "|";
+        QTest::newRow("g, a lower top") << 1 << "g";
+        QTest::newRow("W in a code cell") << 0 << "W";
+    }
+
+    void textStartsTwoPixelsInFromTheTopLeft()
+    {
+        QFETCH(int, col);
+        QFETCH(QString, text);
+        form_->BitBtnAbbrechen->setFocus();
+        constexpr int row = 3; // in view, neither current nor selected
+        grid_->SetCell(col, row, text.toStdString());
+        QTest::qWait(20);
+        const QImage shown = grid_->viewport()->grab().toImage();
+        const QRect cell = grid_->CellRect(col, row);
+        const QRect inside = cell.adjusted(1, 1, -1, -1); // clear of a code cell's raised edge
+        const QRgb background = shown.pixel(inside.topLeft());
+        QRect ink;
+        for (int y = inside.top(); y <= inside.bottom(); ++y)
+            for (int x = inside.left(); x <= inside.right(); ++x)
+                if (shown.pixel(x, y) != background)
+                    ink |= QRect(x, y, 1, 1);
+        QVERIFY(!ink.isEmpty());
+
+        QFont font = grid_->font();
+        font.setStyleStrategy(QFont::NoFontMerging);
+        const QRawFont raw = QRawFont::fromFont(font);
+        const QRectF glyph = raw.boundingRect(raw.glyphIndexesForString(text).value(0));
+        const int left = 2 + qRound(glyph.left());
+        const int top = qRound(2 + raw.ascent()) + qRound(glyph.top());
+        QCOMPARE(ink.left() - cell.left(), left);
+        QCOMPARE(ink.top() - cell.top(), top);
+    }
+
+    // Whichever way the rows scroll, the screen shows the rows now in view, not the pixels
+    // of the rows that were there: what it shows is what drawing the table afresh gives.
+    void scrollingRepaintsTheRows_data()
+    {
+        QTest::addColumn<ScrollBy>("by");
+        QTest::addColumn<int>("topRow"); // 0: anywhere below the first
+        QTest::newRow("the scroll bar") << ScrollBy::Bar << 101;
+        QTest::newRow("the wheel") << ScrollBy::Wheel << 4;
+        QTest::newRow("Page Down") << ScrollBy::PageDown << 0;
+        QTest::newRow("Ctrl+End") << ScrollBy::CtrlEnd << 0;
+    }
+
+    void scrollingRepaintsTheRows()
+    {
+        QFETCH(ScrollBy, by);
+        QFETCH(int, topRow);
+        QTest::mouseClick(form_->BitBtnListungAuflisten, Qt::LeftButton);
+        grid_->setFocus();
+        QTest::qWait(50);
+        QWidget* viewport = grid_->viewport();
+        const QImage before = OnScreen(viewport);
+        QCOMPARE(before, viewport->grab().toImage().convertToFormat(QImage::Format_RGB32));
+
+        switch (by) {
+        case ScrollBy::Bar: grid_->verticalScrollBar()->setValue(100); break;
+        case ScrollBy::Wheel: {
+            const QPointF at = grid_->CellRect(1, 3).center();
+            QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(viewport, &wheel);
+            break;
+        }
+        case ScrollBy::PageDown: QTest::keyClick(grid_, Qt::Key_PageDown); break;
+        case ScrollBy::CtrlEnd: QTest::keyClick(grid_, Qt::Key_End, Qt::ControlModifier); break;
+        }
+        if (topRow > 0)
+            QCOMPARE(grid_->TopRow(), topRow);
+        QVERIFY(grid_->TopRow() > 1);
+        QTest::qWait(50);
+        const QImage after = OnScreen(viewport);
+        QVERIFY(after != before);
+        QCOMPARE(after, viewport->grab().toImage().convertToFormat(QImage::Format_RGB32));
     }
 
     // Fixed cells have a raised edge; the selected body cells are highlighted, except the

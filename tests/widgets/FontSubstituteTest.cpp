@@ -6,6 +6,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QFontInfo>
+#include <QLabel>
 #include <QTextBlock>
 #include <QTextLayout>
 
@@ -78,6 +79,27 @@ private slots:
                  qPrintable(QStringLiteral("label ends at %1, field starts at %2")
                                 .arg(labelWidget->geometry().right())
                                 .arg(fieldWidget->geometry().left())));
+    }
+
+    // A label is as large as its caption in the font really used, not as the layout's
+    // figures for Arial have it (49 and 34 pixels wide); its place scales with the window.
+    void labelsAreAsLargeAsTheirCaptions_data()
+    {
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QRect>("geometry");
+        QTest::newRow("Zeichen: left") << "LblZinCZeichen" << QRect(18, 35, 57, 16);
+        QTest::newRow("Code: left") << "LblZinCCode" << QRect(18, 117, 38, 16);
+        QTest::newRow("Code: right") << "LblCinZCode" << QRect(18, 35, 38, 16);
+        QTest::newRow("Zeichen: right") << "LblCinZZeichen" << QRect(18, 117, 57, 16);
+    }
+
+    void labelsAreAsLargeAsTheirCaptions()
+    {
+        QFETCH(QString, label);
+        QFETCH(QRect, geometry);
+        const auto* control = form_->findChild<QLabel*>(label);
+        QVERIFY(control != nullptr);
+        QCOMPARE(control->geometry(), geometry);
     }
 
     void memoShowsItsFourLinesWhole()

@@ -152,20 +152,48 @@ private slots:
         QVERIFY(!form_->isVisible());
     }
 
+    // Return and the keypad's Enter alike: each clicks the focused button and nothing else;
+    // in an edit field or on the table neither clicks any button.
+    void enterClicksOnlyTheFocusedButton_data()
+    {
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("clicksFocus");
+        const int keypad = Qt::KeypadModifier;
+        const int none = Qt::NoModifier;
+        QTest::newRow("Return in an edit field") << "EdtZinCZeichen" << int(Qt::Key_Return) << none << false;
+        QTest::newRow("keypad Enter in an edit field") << "EdtZinCZeichen" << int(Qt::Key_Enter) << keypad << false;
+        QTest::newRow("Return in a read-only field") << "EdtZinCCode" << int(Qt::Key_Return) << none << false;
+        QTest::newRow("Return on the table") << "StrGridListung" << int(Qt::Key_Return) << none << false;
+        QTest::newRow("keypad Enter on the table") << "StrGridListung" << int(Qt::Key_Enter) << keypad << false;
+        QTest::newRow("Return on a button") << "BitBtnZinCUmwandeln" << int(Qt::Key_Return) << none << true;
+        QTest::newRow("keypad Enter on a button") << "BitBtnZinCUmwandeln" << int(Qt::Key_Enter) << keypad << true;
+        QTest::newRow("keypad Enter on Auflisten") << "BitBtnListungAuflisten" << int(Qt::Key_Enter) << keypad << true;
+        QTest::newRow("Ctrl+Return on a button") << "BitBtnZinCUmwandeln" << int(Qt::Key_Return)
+                                                 << int(Qt::ControlModifier) << false;
+    }
+
     void enterClicksOnlyTheFocusedButton()
     {
+        QFETCH(QString, focus);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(bool, clicksFocus);
         Type(form_->EdtZinCZeichen, "A");
-        QTest::keyClick(form_->EdtZinCZeichen, Qt::Key_Return);
-        QTest::keyClick(form_->EdtZinCZeichen, Qt::Key_Enter, Qt::KeypadModifier);
-        QVERIFY(form_->EdtZinCCode->text().isEmpty());
-
-        form_->StrGridListung->setFocus();
-        QTest::keyClick(form_->StrGridListung, Qt::Key_Return);
-        QVERIFY(form_->StrGridListung->Cell(0, 1).empty());
-
-        form_->BitBtnZinCUmwandeln->setFocus();
-        QTest::keyClick(form_->BitBtnZinCUmwandeln, Qt::Key_Return);
-        QCOMPARE(form_->EdtZinCCode->text(), QStringLiteral("65"));
+        auto* target = form_->findChild<QWidget*>(focus);
+        target->setFocus();
+        std::vector<std::pair<QString, std::unique_ptr<QSignalSpy>>> spies;
+        for (TBitBtn* button : form_->findChildren<TBitBtn*>())
+            spies.emplace_back(button->objectName(), std::make_unique<QSignalSpy>(button, &QAbstractButton::clicked));
+        QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        for (const auto& [name, spy] : spies)
+            QVERIFY2(spy->count() == (clicksFocus && name == focus ? 1 : 0), qPrintable(name));
+        QCoreApplication::processEvents();
+        const bool converted = clicksFocus && focus == QStringLiteral("BitBtnZinCUmwandeln");
+        QCOMPARE(form_->EdtZinCCode->text(), converted ? QStringLiteral("65") : QString());
+        QCOMPARE(form_->StrGridListung->Cell(0, 1).empty(), focus != QStringLiteral("BitBtnListungAuflisten"));
+        QCOMPARE(FocusName(), focus);
     }
 
     void spaceClicksTheFocusedButton()

@@ -389,9 +389,23 @@ private slots:
             QVERIFY2(std::abs(gap - 4) <= 1, qPrintable(QString::number(gap)));
         }
 
-        button->setDown(true);
-        QCOMPARE(FindGlyph(button->grab().toImage(), glyph.toLatin1().constData()), at + QPoint(1, 1));
-        button->setDown(false);
+        // Held by the mouse: the glyph and the caption, pixel for pixel, one pixel right and
+        // down. The caption is looked for close around its ink, clear of the glyph and of the
+        // focus rectangle that the press brings.
+        const QRect captionInk = glyphTop ? InkIn(shown, QRect(inner.left(), at.y() + 19, inner.width(), inner.bottom() - at.y() - 19))
+                                       : InkIn(shown, QRect(at.x() + 19, inner.top(), inner.right() - at.x() - 19, inner.height()));
+        QVERIFY(!captionInk.isEmpty());
+        const QRect captionArea = captionInk.adjusted(-1, -1, 1, 1);
+        QTest::mousePress(button, Qt::LeftButton);
+        QVERIFY(button->isDown());
+        const QImage held = button->grab().toImage();
+        QTest::mouseRelease(button, Qt::LeftButton, {}, QPoint(-5, -5)); // released outside: no click
+        QCOMPARE(FindGlyph(held, glyph.toLatin1().constData()), at + QPoint(1, 1));
+        const QRect heldCaption = InkIn(held, captionArea.translated(1, 1));
+        QCOMPARE(heldCaption, captionInk.translated(1, 1));
+        for (int y = captionInk.top(); y <= captionInk.bottom(); ++y)
+            for (int x = captionInk.left(); x <= captionInk.right(); ++x)
+                QCOMPARE(qGray(held.pixel(x + 1, y + 1)) < 100, qGray(shown.pixel(x, y)) < 100);
     }
 
     // The focused button shows a dotted rectangle 4 pixels inside its edge; no other does.
