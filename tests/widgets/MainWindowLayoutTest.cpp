@@ -585,16 +585,47 @@ private slots:
         QCOMPARE(QColor(shown.pixel(100, 62)), line);
     }
 
+    // The frame cannot be dragged to another size: the least and the largest size are both
+    // the client area, and so they are again, at the former place, once the maximised
+    // window is restored.
+    void windowKeepsAFixedSize()
+    {
+        const QSize client(kClientWidth, kClientHeight);
+        QCOMPARE(form_->minimumSize(), client);
+        QCOMPARE(form_->maximumSize(), client);
+        const QPoint place = form_->pos();
+        form_->showMaximized();
+        form_->showNormal();
+        QTRY_COMPARE(form_->size(), client);
+        QCOMPARE(form_->pos(), place);
+        QCOMPARE(form_->minimumSize(), client);
+        QCOMPARE(form_->maximumSize(), client);
+    }
+
+    // Maximising lifts the largest size, so that the desktop can give the window its
+    // screen; every control stays where it was, at its size, and the rest of the larger
+    // area shows the button face. Driven through the window's real change of state.
     void maximisingKeepsEveryControlInPlace()
     {
-        const QRect before = form_->BitBtnSchliessen->geometry();
+        std::vector<QRect> before;
+        for (const ControlFigures& figures : kMainWindowControls)
+            before.push_back(form_->findChild<QWidget*>(QString::fromLatin1(figures.name))->geometry());
+
         form_->showMaximized();
-        QTest::qWait(20);
-        QCOMPARE(form_->BitBtnSchliessen->geometry(), before);
-        QCOMPARE(form_->EdtZinCZeichen->pos(), QPoint(73, 28));
-        form_->showNormal();
-        QTest::qWait(20);
-        QCOMPARE(form_->size(), QSize(438, 591));
+        QVERIFY(form_->windowState() & Qt::WindowMaximized);
+        QCOMPARE(form_->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+        QTRY_VERIFY(form_->width() > kClientWidth);
+
+        for (std::size_t index = 0; index < kMainWindowControls.size(); ++index) {
+            const QString name = QString::fromLatin1(kMainWindowControls[index].name);
+            QCOMPARE(form_->findChild<QWidget*>(name)->geometry(), before[index]);
+        }
+        const QImage shown = form_->grab().toImage();
+        const QColor face = form_->palette().color(QPalette::Button);
+        QCOMPARE(shown.size(), form_->size());
+        for (const QPoint& outside : {QPoint(kClientWidth, 10), QPoint(shown.width() - 1, 10),
+                                      QPoint(shown.width() - 1, shown.height() - 1)})
+            QCOMPARE(QColor(shown.pixel(outside)), face);
     }
 
 private:
