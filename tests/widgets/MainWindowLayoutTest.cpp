@@ -1,7 +1,6 @@
 // The main window as built: every control where the layout puts it, with its class,
 // parent, order, texts and fonts, and the window's own frame.
 
-#include "Form1Definition.h"
 #include "MainWindowFigures.h"
 #include "WidgetTestSupport.h"
 
@@ -22,7 +21,11 @@
 #include <functional>
 #include <vector>
 
+// How a test reaches one member of the window.
+using Member = std::function<QWidget*(TForm1&)>;
+
 Q_DECLARE_METATYPE(TBitBtnKind)
+Q_DECLARE_METATYPE(Member)
 
 namespace {
 
@@ -180,18 +183,58 @@ private slots:
         QCOMPARE(visited, expected);
     }
 
-    void everyDefinedControlIsHeldByItsMember()
+    // The window holds each of its 22 controls as a member of the control's name and class,
+    // written out here in the order of the members; and it has no other control of these
+    // classes.
+    void everyControlIsHeldByItsMember_data()
     {
-        QCOMPARE(Form1Controls().size(), kMainWindowControls.size());
-        for (const TForm1ControlDefinition& definition : Form1Controls()) {
-            const QString name = QString::fromLatin1(definition.name);
-            auto* control = form_->findChild<QWidget*>(name);
-            QVERIFY2(control != nullptr, qPrintable(name));
-            const bool held = std::visit(
-                [&](auto member) { return static_cast<QWidget*>(form_.get()->*member) == control; },
-                definition.member);
-            QVERIFY2(held, qPrintable(name));
-        }
+        QTest::addColumn<QString>("className");
+        QTest::addColumn<Member>("member");
+        QTest::newRow("PnlUeberschrift") << "TPanel" << Member([](TForm1& f) -> QWidget* { return f.PnlUeberschrift; });
+        QTest::newRow("LblZinCZeichen") << "TLabel" << Member([](TForm1& f) -> QWidget* { return f.LblZinCZeichen; });
+        QTest::newRow("EdtZinCZeichen") << "TEdit" << Member([](TForm1& f) -> QWidget* { return f.EdtZinCZeichen; });
+        QTest::newRow("BitBtnZinCUmwandeln") << "TBitBtn" << Member([](TForm1& f) -> QWidget* { return f.BitBtnZinCUmwandeln; });
+        QTest::newRow("LblZinCCode") << "TLabel" << Member([](TForm1& f) -> QWidget* { return f.LblZinCCode; });
+        QTest::newRow("EdtZinCCode") << "TEdit" << Member([](TForm1& f) -> QWidget* { return f.EdtZinCCode; });
+        QTest::newRow("GrpBoxZinC") << "TGroupBox" << Member([](TForm1& f) -> QWidget* { return f.GrpBoxZinC; });
+        QTest::newRow("GrpBoxCinZ") << "TGroupBox" << Member([](TForm1& f) -> QWidget* { return f.GrpBoxCinZ; });
+        QTest::newRow("LblCinZCode") << "TLabel" << Member([](TForm1& f) -> QWidget* { return f.LblCinZCode; });
+        QTest::newRow("LblCinZZeichen") << "TLabel" << Member([](TForm1& f) -> QWidget* { return f.LblCinZZeichen; });
+        QTest::newRow("EdtCinZCode") << "TEdit" << Member([](TForm1& f) -> QWidget* { return f.EdtCinZCode; });
+        QTest::newRow("EdtCinZZeichen") << "TEdit" << Member([](TForm1& f) -> QWidget* { return f.EdtCinZZeichen; });
+        QTest::newRow("BitBtnCinZUmwandeln") << "TBitBtn" << Member([](TForm1& f) -> QWidget* { return f.BitBtnCinZUmwandeln; });
+        QTest::newRow("GrpBoxListung") << "TGroupBox" << Member([](TForm1& f) -> QWidget* { return f.GrpBoxListung; });
+        QTest::newRow("ImgASCII") << "TImage" << Member([](TForm1& f) -> QWidget* { return f.ImgASCII; });
+        QTest::newRow("BvlASCII") << "TBevel" << Member([](TForm1& f) -> QWidget* { return f.BvlASCII; });
+        QTest::newRow("StrGridListung") << "TStringGrid" << Member([](TForm1& f) -> QWidget* { return f.StrGridListung; });
+        QTest::newRow("BitBtnListungAuflisten") << "TBitBtn" << Member([](TForm1& f) -> QWidget* { return f.BitBtnListungAuflisten; });
+        QTest::newRow("BitBtnAbbrechen") << "TBitBtn" << Member([](TForm1& f) -> QWidget* { return f.BitBtnAbbrechen; });
+        QTest::newRow("BitBtnSchliessen") << "TBitBtn" << Member([](TForm1& f) -> QWidget* { return f.BitBtnSchliessen; });
+        QTest::newRow("MemBeschreibung") << "TMemo" << Member([](TForm1& f) -> QWidget* { return f.MemBeschreibung; });
+        QTest::newRow("BitBtnInformation") << "TBitBtn" << Member([](TForm1& f) -> QWidget* { return f.BitBtnInformation; });
+    }
+
+    void everyControlIsHeldByItsMember()
+    {
+        QFETCH(QString, className);
+        QFETCH(Member, member);
+        const QString name = QString::fromLatin1(QTest::currentDataTag());
+        QWidget* held = member(*form_);
+        QVERIFY(held != nullptr);
+        QCOMPARE(held->objectName(), name);
+        QVERIFY2(IsOfClass(held, className.toStdString()), qPrintable(className));
+        QCOMPARE(form_->findChildren<QWidget*>(name), QList<QWidget*>{held});
+    }
+
+    void noControlBeyondTheMembers()
+    {
+        int controls = 0;
+        for (QWidget* child : form_->findChildren<QWidget*>())
+            for (const char* className : {"TBevel", "TImage", "TPanel", "TGroupBox", "TLabel", "TEdit", "TBitBtn",
+                                          "TStringGrid", "TMemo"})
+                if (IsOfClass(child, className))
+                    ++controls;
+        QCOMPARE(controls, 22);
     }
 
     void editFieldsAre24PixelsHighAndLimited()
@@ -599,16 +642,47 @@ private slots:
         QCOMPARE(QColor(shown.pixel(100, 62)), line);
     }
 
+    // The frame cannot be dragged to another size: the least and the largest size are both
+    // the client area, and so they are again, at the former place, once the maximised
+    // window is restored.
+    void windowKeepsAFixedSize()
+    {
+        const QSize client(kClientWidth, kClientHeight);
+        QCOMPARE(form_->minimumSize(), client);
+        QCOMPARE(form_->maximumSize(), client);
+        const QPoint place = form_->pos();
+        form_->showMaximized();
+        form_->showNormal();
+        QTRY_COMPARE(form_->size(), client);
+        QCOMPARE(form_->pos(), place);
+        QCOMPARE(form_->minimumSize(), client);
+        QCOMPARE(form_->maximumSize(), client);
+    }
+
+    // Maximising lifts the largest size, so that the desktop can give the window its
+    // screen; every control stays where it was, at its size, and the rest of the larger
+    // area shows the button face. Driven through the window's real change of state.
     void maximisingKeepsEveryControlInPlace()
     {
-        const QRect before = form_->BitBtnSchliessen->geometry();
+        std::vector<QRect> before;
+        for (const ControlFigures& figures : kMainWindowControls)
+            before.push_back(form_->findChild<QWidget*>(QString::fromLatin1(figures.name))->geometry());
+
         form_->showMaximized();
-        QTest::qWait(20);
-        QCOMPARE(form_->BitBtnSchliessen->geometry(), before);
-        QCOMPARE(form_->EdtZinCZeichen->pos(), QPoint(73, 28));
-        form_->showNormal();
-        QTest::qWait(20);
-        QCOMPARE(form_->size(), QSize(438, 591));
+        QVERIFY(form_->windowState() & Qt::WindowMaximized);
+        QCOMPARE(form_->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+        QTRY_VERIFY(form_->width() > kClientWidth);
+
+        for (std::size_t index = 0; index < kMainWindowControls.size(); ++index) {
+            const QString name = QString::fromLatin1(kMainWindowControls[index].name);
+            QCOMPARE(form_->findChild<QWidget*>(name)->geometry(), before[index]);
+        }
+        const QImage shown = form_->grab().toImage();
+        const QColor face = form_->palette().color(QPalette::Button);
+        QCOMPARE(shown.size(), form_->size());
+        for (const QPoint& outside : {QPoint(kClientWidth, 10), QPoint(shown.width() - 1, 10),
+                                      QPoint(shown.width() - 1, shown.height() - 1)})
+            QCOMPARE(QColor(shown.pixel(outside)), face);
     }
 
 private:
