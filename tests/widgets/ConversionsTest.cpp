@@ -4,7 +4,10 @@
 #include "WidgetTestSupport.h"
 
 #include <QClipboard>
+#include <QFontMetricsF>
+#include <QLabel>
 #include <QScreen>
+#include <QSet>
 
 namespace {
 
@@ -229,6 +232,55 @@ private slots:
             QVERIFY2(box.geometry.height() > screen.height() * 3 / 4, qPrintable(QString::number(box.geometry.height())));
         }
         QVERIFY(copied.contains(u'\n' + message + u'\n'));
+    }
+
+    // A message of words wider than half the screen breaks between words only: each shown
+    // line is whole words, as many as fit in half the screen's width. Words of three
+    // lengths, so that on every screen some line's end falls inside a word.
+    void wordsAreNeverSplitAtTheWrap_data()
+    {
+        QTest::addColumn<QString>("word");
+        QTest::newRow("Wort") << "Wort";
+        QTest::newRow("Umwandlung") << "Umwandlung";
+        QTest::newRow("Ab") << "Ab";
+    }
+
+    void wordsAreNeverSplitAtTheWrap()
+    {
+        QFETCH(QString, word);
+        const QString typed = (word + u' ').repeated(299 / word.size()) + word;
+        const QString message = u'\'' + typed + QStringLiteral("' ist kein gültiger Integerwert.");
+        const QSet<QString> words = {u'\'' + word, word, word + u'\'', "ist", "kein", QStringLiteral("gültiger"),
+                                     "Integerwert."};
+        const int half = QGuiApplication::primaryScreen()->geometry().width() / 2;
+        form_->EdtCinZCode->setText(typed);
+        QStringList rows;
+        QFont font;
+        const CapturedBox box = CaptureMessageBoxes([&] { Click(form_->BitBtnCinZUmwandeln); }, Qt::Key_Return,
+                                                    [&](QMessageBox& shown) {
+                                                        rows = shown.text().split(QChar(0x2028));
+                                                        for (auto* label : shown.findChildren<QLabel*>())
+                                                            if (label->text() == shown.text())
+                                                                font = label->font();
+                                                    });
+        QCOMPARE(box.count, 1);
+        QCOMPARE(box.text, message);
+        QVERIFY2(rows.size() > 2, qPrintable(QString::number(rows.size())));
+        const QFontMetricsF metrics(font);
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            const QString& row = rows[i];
+            const auto context = qPrintable(QStringLiteral("line %1: \"%2\"").arg(i).arg(row));
+            for (const QString& piece : row.split(u' ', Qt::SkipEmptyParts))
+                QVERIFY2(words.contains(piece), context);
+            QVERIFY2(!row.isEmpty() && !row.front().isSpace(), context);
+            QVERIFY2(metrics.horizontalAdvance(row.trimmed()) <= half, context);
+            if (i + 1 == rows.size())
+                break;
+            // The blank stays at the end of the line it ends, and the next word would not fit.
+            QVERIFY2(row.back() == u' ', context);
+            const QString next = rows[i + 1].section(u' ', 0, 0);
+            QVERIFY2(metrics.horizontalAdvance(row + next) > half, context);
+        }
     }
 
 private:

@@ -133,6 +133,37 @@ private slots:
         QCOMPARE(form_->EdtZinCCode->text(), QStringLiteral("65"));
     }
 
+    // A control that holds the mouse when the error arises lets it go: while the box is
+    // open nothing holds it, and a click on the box's OK button reaches the box.
+    void theMouseCaptureIsReleasedForTheBox()
+    {
+        QWidget* grabber = nullptr;
+        bool clickClosed = false;
+        const CapturedBox box = CaptureMessageBoxes(
+            [&] {
+                TApplication::Dispatch([&] {
+                    form_->StrGridListung->grabMouse();
+                    throw Exception("Kein Code");
+                });
+            },
+            Qt::Key_unknown, [&](QMessageBox& shown) {
+                grabber = QWidget::mouseGrabber();
+                QAbstractButton* ok = shown.buttons().value(0);
+                if (ok == nullptr)
+                    return;
+                // As the window system delivers it: to the box's window, at the button.
+                const QPoint at = ok->mapTo(&shown, ok->rect().center());
+                QTest::mouseClick(shown.windowHandle(), Qt::LeftButton, {}, at);
+                clickClosed = !shown.isVisible();
+            });
+        if (QWidget::mouseGrabber() != nullptr)
+            QWidget::mouseGrabber()->releaseMouse();
+        QCOMPARE(box.count, 1);
+        QCOMPARE(grabber, nullptr);
+        QVERIFY(clickClosed);
+        QVERIFY(box.closedByKey); // the click closed it, no fallback was needed
+    }
+
     void ctrlCCopiesTheWholeBox()
     {
         QString copied;
