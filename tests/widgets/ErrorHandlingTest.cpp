@@ -141,7 +141,7 @@ private slots:
         bool clickClosed = false;
         const CapturedBox box = CaptureMessageBoxes(
             [&] {
-                TApplication::Dispatch([&] {
+                Dispatch([&] {
                     form_->StrGridListung->grabMouse();
                     throw Exception("Kein Code");
                 });
