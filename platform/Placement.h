@@ -8,8 +8,9 @@ class QWidget;
 // included (the rule of CentredOnPrimaryScreen). Call it once, with the window at its final
 // size, before the window is first shown. The window goes up at once by the frame that
 // the window manager gave the tool's windows so far; once it is shown and framed, it is
-// placed by its own frame if that differs. It is never moved again after that, so a window
-// the user has moved stays where it was put.
+// placed by its own frame if that differs. A window started minimised or maximised is
+// placed so when it is first shown in the normal state. It is never moved again after
+// that, so a window the user has moved stays where it was put.
 void CentreWhenFirstShown(QWidget& window);
 
 // The frame, title bar included, that the window manager gave the last of the tool's
