@@ -98,12 +98,10 @@ def check_minimised_start(desktop, program, report):
         expect_iconic(desktop, program.window, "a second after the start")
     report("started minimised: the window is mapped iconic and stays so", mapped_iconic)
 
-    restored = {}
-
     def restore():
         program.activate()
         wait_for(lambda: wm_state(desktop, program.window) == "Normal", 5, "the window was not restored")
-        restored["outer"] = desktop.expect_centred(program.window, "the main window when first restored")
+        desktop.expect_centred(program.window, "the main window when first restored")
         expect(client_size(desktop, program.window), (run_e2e.CLIENT_W, run_e2e.CLIENT_H), "client size")
         if "_NET_WM_STATE_HIDDEN" in net_wm_state(desktop, program.window):
             raise CheckFailed("restored, _NET_WM_STATE still holds _NET_WM_STATE_HIDDEN")
@@ -112,12 +110,12 @@ def check_minimised_start(desktop, program, report):
     report("restored: the focus in the character field", lambda: expect_first_field_focused(desktop, program))
 
     def again():
-        if "outer" not in restored:
-            raise CheckFailed("the window was never restored")
+        program.activate()
+        before = desktop.settled_outer(program.window, "the restored main window")
         desktop.xdo("windowminimize", "--sync", program.window)
         wait_for(lambda: wm_state(desktop, program.window) == "Iconic", 5, "the window did not minimise")
         program.activate()
-        expect(desktop.settled_outer(program.window, "the main window restored again"), restored["outer"],
+        expect(desktop.settled_outer(program.window, "the main window restored again"), before,
                "outer rectangle after minimising and restoring again")
     report("minimised and restored again: the same place", again)
 
