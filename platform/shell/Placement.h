@@ -6,8 +6,9 @@ class QWidget;
 // included: Left = (screen width - outer width) / 2, Top likewise, each at least 0. Call
 // it once, with the window at its final size, before the window is first shown. The window goes up at once by the frame that
 // the window manager gave the tool's windows so far; once it is shown and framed, it is
-// placed by its own frame if that differs. It is never moved again after that, so a window
-// the user has moved stays where it was put.
+// placed by its own frame if that differs. A window started minimised or maximised is
+// placed so when it is first shown in the normal state. It is never moved again after
+// that, so a window the user has moved stays where it was put.
 void CentreWhenFirstShown(QWidget& window);
 
 // The height that title bar and frame add to the next window: what the window manager gave
