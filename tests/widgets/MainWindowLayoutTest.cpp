@@ -10,6 +10,7 @@
 #include "Picture.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QFontInfo>
 #include <QLabel>
 #include <QScreen>
@@ -89,6 +90,10 @@ private slots:
         QCOMPARE(form_->Scale().Ratio(), 1.0);
         QCOMPARE(form_->size(), QSize(kClientWidth, kClientHeight));
         QCOMPARE(form_->windowTitle(), QStringLiteral("Kerbolan (V1.1)"));
+        // The desktop's entry names the program by its file name, the first letter as it is
+        // and the rest in lower case, never by the caption.
+        const QString file = QFileInfo(QCoreApplication::applicationFilePath()).fileName().section(u'.', 0, 0);
+        QCOMPARE(form_->windowIconText(), file.left(1) + file.mid(1).toLower());
         QVERIFY(form_->windowFlags() & Qt::WindowMinimizeButtonHint);
         QVERIFY(form_->windowFlags() & Qt::WindowMaximizeButtonHint);
     }
