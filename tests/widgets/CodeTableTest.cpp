@@ -52,11 +52,11 @@ QImage OnScreen(QWidget* widget)
         .convertToFormat(QImage::Format_RGB32);
 }
 
-enum class ScrollBy { Bar, Wheel, PageDown, CtrlEnd };
+enum class Change { ScrollBar, Wheel, PageDown, CtrlEnd, Down, ShiftDown, FocusOut, FocusIn, Listing };
 
 } // namespace
 
-Q_DECLARE_METATYPE(ScrollBy)
+Q_DECLARE_METATYPE(Change)
 
 class CodeTableTest : public QObject {
     Q_OBJECT
@@ -202,6 +202,53 @@ private slots:
         // A click on a fixed cell selects nothing.
         QTest::mouseClick(grid_->viewport(), Qt::LeftButton, {}, grid_->CellRect(0, 6).center());
         QCOMPARE(grid_->Row(), 4);
+
+        // A click with Shift held extends the selection from where it stood.
+        QTest::mouseClick(grid_->viewport(), Qt::LeftButton, {}, grid_->CellRect(1, 5).center());
+        QTest::mouseClick(grid_->viewport(), Qt::LeftButton, Qt::ShiftModifier, grid_->CellRect(1, 3).center());
+        QCOMPARE(grid_->Row(), 3);
+        QCOMPARE(grid_->SelectionTop(), 3);
+        QCOMPARE(grid_->SelectionBottom(), 5);
+    }
+
+    // Page Down and Page Up move by the rows wholly in view: the inner 162 pixels less the
+    // header's 21 hold 6 rows of 21. Home and End alone leave the row; with Ctrl they go to
+    // the first and the last row.
+    void keysMoveTheCurrentCell_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<int>("to");
+        const int none = Qt::NoModifier;
+        const int control = Qt::ControlModifier;
+        QTest::newRow("Page Down") << 1 << int(Qt::Key_PageDown) << none << 7;
+        QTest::newRow("Page Down at the end") << 253 << int(Qt::Key_PageDown) << none << 256;
+        QTest::newRow("Page Up") << 20 << int(Qt::Key_PageUp) << none << 14;
+        QTest::newRow("Page Up at the start") << 4 << int(Qt::Key_PageUp) << none << 1;
+        QTest::newRow("Home alone") << 20 << int(Qt::Key_Home) << none << 20;
+        QTest::newRow("End alone") << 20 << int(Qt::Key_End) << none << 20;
+        QTest::newRow("Ctrl+Home") << 20 << int(Qt::Key_Home) << control << 1;
+        QTest::newRow("Ctrl+End") << 20 << int(Qt::Key_End) << control << 256;
+        QTest::newRow("Up") << 20 << int(Qt::Key_Up) << none << 19;
+    }
+
+    void keysMoveTheCurrentCell()
+    {
+        QFETCH(int, from);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(int, to);
+        grid_->setFocus();
+        for (int row = 1; row < from; ++row)
+            QTest::keyClick(grid_, Qt::Key_Down);
+        QCOMPARE(grid_->Row(), from);
+        QTest::keyClick(grid_, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(grid_->Row(), to);
+        QCOMPARE(grid_->SelectionTop(), to);
+        QCOMPARE(grid_->SelectionBottom(), to);
+        // The current row is in view.
+        QVERIFY(grid_->TopRow() <= to && to < grid_->TopRow() + 6);
     }
 
     void aCommandPaintsOnlyWhenItIsDone()
@@ -295,44 +342,63 @@ private slots:
         QCOMPARE(ink.top() - cell.top(), top);
     }
 
-    // Whichever way the rows scroll, the screen shows the rows now in view, not the pixels
-    // of the rows that were there: what it shows is what drawing the table afresh gives.
-    void scrollingRepaintsTheRows_data()
+    // Whatever changes the table, the screen then shows the table as it now is, not pixels
+    // left from before: what it shows is what drawing the table afresh gives, and no longer
+    // what it showed. The rows scroll by the bar, the wheel and keys; the current cell moves;
+    // the focus leaves and comes; a command writes the cells.
+    void theScreenFollowsEveryChange_data()
     {
-        QTest::addColumn<ScrollBy>("by");
-        QTest::addColumn<int>("topRow"); // 0: anywhere below the first
-        QTest::newRow("the scroll bar") << ScrollBy::Bar << 101;
-        QTest::newRow("the wheel") << ScrollBy::Wheel << 4;
-        QTest::newRow("Page Down") << ScrollBy::PageDown << 0;
-        QTest::newRow("Ctrl+End") << ScrollBy::CtrlEnd << 0;
+        QTest::addColumn<Change>("change");
+        QTest::addColumn<int>("topRow"); // after the change; 0: anywhere below the first
+        QTest::newRow("scroll bar") << Change::ScrollBar << 101;
+        QTest::newRow("wheel") << Change::Wheel << 4;
+        QTest::newRow("Page Down") << Change::PageDown << 0;
+        QTest::newRow("Ctrl+End") << Change::CtrlEnd << 0;
+        QTest::newRow("Down") << Change::Down << 1;
+        QTest::newRow("Shift+Down") << Change::ShiftDown << 1;
+        QTest::newRow("focus leaves") << Change::FocusOut << 1;
+        QTest::newRow("focus comes") << Change::FocusIn << 1;
+        QTest::newRow("Auflisten") << Change::Listing << 1;
     }
 
-    void scrollingRepaintsTheRows()
+    void theScreenFollowsEveryChange()
     {
-        QFETCH(ScrollBy, by);
+        QFETCH(Change, change);
         QFETCH(int, topRow);
-        QTest::mouseClick(form_->BitBtnListungAuflisten, Qt::LeftButton);
-        grid_->setFocus();
+        if (change != Change::Listing)
+            QTest::mouseClick(form_->BitBtnListungAuflisten, Qt::LeftButton);
+        if (change == Change::FocusIn)
+            form_->BitBtnAbbrechen->setFocus();
+        else
+            grid_->setFocus();
         QTest::qWait(50);
         QWidget* viewport = grid_->viewport();
         const QImage before = OnScreen(viewport);
         QCOMPARE(before, viewport->grab().toImage().convertToFormat(QImage::Format_RGB32));
 
-        switch (by) {
-        case ScrollBy::Bar: grid_->verticalScrollBar()->setValue(100); break;
-        case ScrollBy::Wheel: {
+        switch (change) {
+        case Change::ScrollBar: grid_->verticalScrollBar()->setValue(100); break;
+        case Change::Wheel: {
             const QPointF at = grid_->CellRect(1, 3).center();
             QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
                               Qt::NoModifier, Qt::NoScrollPhase, false);
             QApplication::sendEvent(viewport, &wheel);
             break;
         }
-        case ScrollBy::PageDown: QTest::keyClick(grid_, Qt::Key_PageDown); break;
-        case ScrollBy::CtrlEnd: QTest::keyClick(grid_, Qt::Key_End, Qt::ControlModifier); break;
+        case Change::PageDown: QTest::keyClick(grid_, Qt::Key_PageDown); break;
+        case Change::CtrlEnd: QTest::keyClick(grid_, Qt::Key_End, Qt::ControlModifier); break;
+        case Change::Down: QTest::keyClick(grid_, Qt::Key_Down); break;
+        case Change::ShiftDown: QTest::keyClick(grid_, Qt::Key_Down, Qt::ShiftModifier); break;
+        case Change::FocusOut: QTest::keyClick(grid_, Qt::Key_Tab); break;
+        case Change::FocusIn: grid_->setFocus(Qt::TabFocusReason); break;
+        case Change::Listing: form_->BitBtnListungAuflisten->click(); break;
         }
-        if (topRow > 0)
+        if (topRow > 1)
             QCOMPARE(grid_->TopRow(), topRow);
-        QVERIFY(grid_->TopRow() > 1);
+        else if (topRow == 1)
+            QCOMPARE(grid_->TopRow(), 1);
+        else
+            QVERIFY(grid_->TopRow() > 1);
         QTest::qWait(50);
         const QImage after = OnScreen(viewport);
         QVERIFY(after != before);
@@ -343,6 +409,7 @@ private slots:
     // current one while the table has the focus, which shows the focus rectangle instead.
     void cellsAreDrawnByTheirState()
     {
+        grid_->SetCell(1, 1, "|");
         grid_->setFocus();
         QTest::keyClick(grid_, Qt::Key_Down, Qt::ShiftModifier);
         QTest::keyClick(grid_, Qt::Key_Down, Qt::ShiftModifier); // codes 0 to 2, current 2
@@ -361,6 +428,27 @@ private slots:
         const QRect current = grid_->CellRect(1, 3);
         for (const QRect& selected : {grid_->CellRect(1, 1), grid_->CellRect(1, 2)})
             QCOMPARE(colourAt(shown, selected, 32, 10), colours.color(QPalette::Highlight));
+        // The code cells of the selected rows keep the fixed colour.
+        for (const QRect& fixed : {grid_->CellRect(0, 1), grid_->CellRect(0, 2)})
+            QCOMPARE(colourAt(shown, fixed, 32, 10), colours.color(QPalette::Button));
+        // A selected cell's text is drawn in the highlighted text colour: every pixel of the
+        // bar's stroke lies nearer to that colour than the cell's background does.
+        const auto distance = [](const QColor& a, const QColor& b) {
+            return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+        };
+        const QColor highlightedText = colours.color(QPalette::HighlightedText);
+        const QColor highlight = colours.color(QPalette::Highlight);
+        int highlightedInk = 0;
+        const QRect bar = grid_->CellRect(1, 1);
+        for (int y = bar.top() + 1; y < bar.bottom(); ++y)
+            for (int x = bar.left() + 1; x < bar.left() + 10; ++x) {
+                const QColor pixel(shown.pixel(x, y));
+                if (pixel == highlight)
+                    continue;
+                QVERIFY(distance(pixel, highlightedText) < distance(highlight, highlightedText));
+                ++highlightedInk;
+            }
+        QVERIFY2(highlightedInk >= 5, qPrintable(QString::number(highlightedInk)));
         QCOMPARE(colourAt(shown, current, 32, 10), colours.color(QPalette::Base));
         int marked = 0;
         for (int dx = 0; dx < current.width(); ++dx)

@@ -129,6 +129,24 @@ private slots:
         QVERIFY(form_->EdtZinCZeichen->text().isEmpty());
     }
 
+    // The window's keys are its own: in the information box an accelerator of the main
+    // window clicks nothing.
+    void acceleratorsStayOutOfTheInformationBox()
+    {
+        form_->EdtCinZCode->SetText("12");
+        form_->EdtZinCZeichen->setFocus();
+        const CapturedBox box = CaptureMessageBoxes(
+            [&] { QTest::keyClick(form_->EdtZinCZeichen, Qt::Key_I, Qt::AltModifier); }, Qt::Key_Return,
+            [](QMessageBox& shown) {
+                QWidget* focus = shown.focusWidget() != nullptr ? shown.focusWidget() : &shown;
+                QTest::keyClick(focus, Qt::Key_A, Qt::AltModifier);
+                QTest::keyClick(focus, Qt::Key_A);
+            });
+        QCOMPARE(box.count, 1);
+        QCOMPARE(form_->EdtCinZCode->text(), QStringLiteral("12"));
+        QVERIFY(form_->isVisible());
+    }
+
     void altSClosesFromAnEditFieldWithoutTheHandler()
     {
         bool handlerRan = false;
@@ -248,6 +266,8 @@ private slots:
         QTest::newRow("typed over it") << smiley << true << false << QStringLiteral("ä") << QStringLiteral("ä");
         QTest::newRow("pasted over a letter") << "A" << true << true << smiley + smiley << smiley;
         QTest::newRow("typed after a letter is refused") << "A" << false << false << smiley << "A";
+        QTest::newRow("pasted over it, sharing its first half")
+            << smiley << true << true << QStringLiteral("😁x") << QStringLiteral("😁");
     }
 
     void characterFieldTakesOneCodePoint()
@@ -271,6 +291,29 @@ private slots:
             Type(field, input);
         }
         QCOMPARE(field->text(), after);
+    }
+
+    // Where each character of a field is drawn, as a screen reader or a magnifier is told:
+    // one after the other, each as wide as the character, over its ink.
+    void characterRectsLieOverTheirCharacters()
+    {
+        TEdit* field = form_->EdtCinZCode;
+        Type(field, "WiW");
+        const QFontMetrics metrics(field->font());
+        const QImage shown = field->grab().toImage();
+        const QRgb background = shown.pixel(field->CharacterRect(0).left() - 1, field->height() / 2);
+        for (int offset = 0; offset < 3; ++offset) {
+            const QRect rect = field->CharacterRect(offset);
+            QCOMPARE(rect.width(), metrics.horizontalAdvance(field->text().at(offset)));
+            if (offset > 0)
+                QCOMPARE(rect.left(), field->CharacterRect(offset - 1).right() + 1);
+            bool ink = false;
+            for (int y = rect.top(); y <= rect.bottom() && !ink; ++y)
+                for (int x = rect.left(); x <= rect.right() && !ink; ++x)
+                    ink = shown.pixel(x, y) != background;
+            QVERIFY2(ink, qPrintable(QString::number(offset)));
+        }
+        QVERIFY(field->CharacterRect(3).isEmpty());
     }
 
     void codeFieldTakesAnyText()

@@ -9,6 +9,7 @@
 #include "Picture.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QFontInfo>
 #include <QLabel>
 #include <QScreen>
@@ -92,6 +93,10 @@ private slots:
         QCOMPARE(form_->Scale().Ratio(), 1.0);
         QCOMPARE(form_->size(), QSize(kClientWidth, kClientHeight));
         QCOMPARE(form_->windowTitle(), QStringLiteral("Kerbolan (V1.1)"));
+        // The desktop's entry names the program by its file name, the first letter as it is
+        // and the rest in lower case, never by the caption.
+        const QString file = QFileInfo(QCoreApplication::applicationFilePath()).fileName().section(u'.', 0, 0);
+        QCOMPARE(form_->windowIconText(), file.left(1) + file.mid(1).toLower());
         QVERIFY(form_->windowFlags() & Qt::WindowMinimizeButtonHint);
         QVERIFY(form_->windowFlags() & Qt::WindowMaximizeButtonHint);
     }
@@ -423,6 +428,8 @@ private slots:
             const QRect ink = InkIn(shown, QRect(inner.left(), at.y() + 18, inner.width(), inner.bottom() - at.y() - 18));
             const int gap = ink.top() - (at.y() + 18) - (metrics.ascent() + tight.top());
             QVERIFY2(std::abs(gap - 4) <= 1, qPrintable(QString::number(gap)));
+            const int textLeft = ink.left() - tight.left();
+            QVERIFY2(std::abs(textLeft - (face.width() - text.width()) / 2) <= 1, qPrintable(QString::number(textLeft)));
         } else {
             const int group = 18 + 4 + text.width();
             QVERIFY2(std::abs(at.x() - (face.width() - group) / 2) <= 1, qPrintable(QString::number(at.x())));
@@ -430,6 +437,8 @@ private slots:
             const QRect ink = InkIn(shown, QRect(at.x() + 18, inner.top(), inner.right() - at.x() - 18, inner.height()));
             const int gap = ink.left() - (at.x() + 18) - tight.left();
             QVERIFY2(std::abs(gap - 4) <= 1, qPrintable(QString::number(gap)));
+            const int textTop = ink.top() - (metrics.ascent() + tight.top());
+            QVERIFY2(std::abs(textTop - (face.height() - text.height()) / 2) <= 1, qPrintable(QString::number(textTop)));
         }
 
         // Held by the mouse: the glyph and the caption, pixel for pixel, one pixel right and
@@ -449,6 +458,43 @@ private slots:
         for (int y = captionInk.top(); y <= captionInk.bottom(); ++y)
             for (int x = captionInk.left(); x <= captionInk.right(); ++x)
                 QCOMPARE(qGray(held.pixel(x + 1, y + 1)) < 100, qGray(shown.pixel(x, y)) < 100);
+    }
+
+    // The letter after "&" is underlined: the caption's lowest ink, below the letters (none
+    // of these captions has a descender), lies under that first letter alone. Without an
+    // accelerator the lowest ink is the bottom of the letters along the word.
+    void acceleratorLetterIsUnderlined_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("glyph");
+        QTest::addColumn<bool>("underlined");
+        QTest::newRow("Abbrechen") << "BitBtnAbbrechen" << ":/glyphs/BBABORT.bmp" << true;
+        QTest::newRow("Information") << "BitBtnInformation" << ":/glyphs/BBHELP.bmp" << true;
+        QTest::newRow("Schliessen") << "BitBtnSchliessen" << ":/glyphs/BBCLOSE.bmp" << true;
+        QTest::newRow("Umwandeln") << "BitBtnZinCUmwandeln" << ":/glyphs/BBRETRY.bmp" << false;
+    }
+
+    void acceleratorLetterIsUnderlined()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, glyph);
+        QFETCH(bool, underlined);
+        auto* button = form_->findChild<TBitBtn*>(name);
+        QVERIFY(button != nullptr && !button->hasFocus());
+        const QImage shown = button->grab().toImage();
+        const QPoint at = FindGlyph(shown, glyph.toLatin1().constData());
+        QVERIFY(at.x() >= 0);
+        // Right of the glyph, inside the bevel.
+        const QRect inner = button->rect().adjusted(3, 3, -3, -3);
+        const QRect ink = InkIn(shown, QRect(at.x() + 19, inner.top(), inner.right() - at.x() - 18, inner.height()));
+        QVERIFY(!ink.isEmpty());
+        const QString caption = QString(button->text()).remove(u'&');
+        const int firstLetter = QFontMetrics(button->font()).horizontalAdvance(caption.left(1));
+        const QRect lowest = InkIn(shown, QRect(ink.left(), ink.bottom(), ink.width(), 1));
+        if (underlined)
+            QVERIFY2(lowest.right() <= ink.left() + firstLetter + 1, qPrintable(QString::number(lowest.width())));
+        else
+            QVERIFY2(lowest.right() > ink.left() + 3 * firstLetter, qPrintable(QString::number(lowest.width())));
     }
 
     // The focused button shows a dotted rectangle 4 pixels inside its edge; no other does.
