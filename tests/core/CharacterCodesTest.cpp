@@ -20,6 +20,7 @@ private slots:
     void characterOfCode_data();
     void characterOfCode();
 
+    void codeTableRowsOfAllCodes_data();
     void codeTableRowsOfAllCodes();
 };
 
@@ -108,14 +109,46 @@ void CharacterCodesTest::characterOfCode()
     QCOMPARE(int{static_cast<unsigned char>(character[0])}, byte);
 }
 
+namespace {
+
+// The decimal digits of 0 to 255, written here without any conversion of the product.
+QByteArray DecimalText(int code)
+{
+    QByteArray text;
+    if (code >= 100)
+        text += static_cast<char>('0' + code / 100);
+    if (code >= 10)
+        text += static_cast<char>('0' + code / 10 % 10);
+    text += static_cast<char>('0' + code % 10);
+    return text;
+}
+
+} // namespace
+
+void CharacterCodesTest::codeTableRowsOfAllCodes_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QByteArray>("codeText");
+    QTest::addColumn<QByteArray>("character");
+
+    // A few rows written out, then every code: its decimal text beside its own byte.
+    QTest::newRow("row of 0") << 0 << Bytes("0") << Bytes("\0");
+    QTest::newRow("row of 9") << 9 << Bytes("9") << Bytes("\t");
+    QTest::newRow("row of 65") << 65 << Bytes("65") << Bytes("A");
+    QTest::newRow("row of 128") << 128 << Bytes("128") << Bytes("\x80");
+    QTest::newRow("row of 255") << 255 << Bytes("255") << Bytes("\xFF");
+    for (int code = 0; code <= 255; ++code)
+        QTest::addRow("code %d", code) << code << DecimalText(code) << QByteArray(1, static_cast<char>(code));
+}
+
 void CharacterCodesTest::codeTableRowsOfAllCodes()
 {
-    for (int code = 0; code <= 255; ++code) {
-        const CodeTableRowTexts row = CodeTableRow(static_cast<CharCode>(code));
-        QCOMPARE(ToBytes(row.code), QByteArray::number(code));
-        QCOMPARE(row.character.size(), std::size_t{1});
-        QCOMPARE(int{CodeOfCharacter(row.character)}, code);
-    }
+    QFETCH(int, code);
+    QFETCH(QByteArray, codeText);
+    QFETCH(QByteArray, character);
+    const CodeTableRowTexts row = CodeTableRow(static_cast<CharCode>(code));
+    QCOMPARE(ToBytes(row.code), codeText);
+    QCOMPARE(ToBytes(row.character), character);
 }
 
 QTEST_APPLESS_MAIN(CharacterCodesTest)

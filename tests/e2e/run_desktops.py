@@ -29,14 +29,14 @@ import tempfile
 import time
 
 import run_e2e
+from main_window_figures import CLIENT_H, CLIENT_W, control_middle, scaled
 from run_e2e import CheckFailed, Overrun, Program, expect, wait_for
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SCREENS = [(1280, 1024), (800, 600), (640, 480)]
 WINDOW_MANAGERS = [("focusNew yes", "focus-new-yes.xml"), ("focusNew no", "focus-new-no.xml")]
-# The middle of the code field on the right, in the main window's client area: the group
-# at 222, 86, the field at 73, 28 in it, 88 x 24.
-CINZ_CODE_MIDDLE = (222 + 73 + 44, 86 + 28 + 12)
+# The middle of the code field on the right, in the main window's client area.
+CINZ_CODE_MIDDLE = control_middle("EdtCinZCode")
 
 
 class PlacementDesktop(run_e2e.Desktop):
@@ -332,7 +332,7 @@ def check_dejavu_for_arial(desktop, program_path):
         window_image(desktop, program.window, "look-dejavu-main.png")
         info = desktop.run(["xwininfo", "-id", program.window])
         size = tuple(int(v) for v in re.findall(r"^\s*(?:Width|Height):\s+(\d+)", info, re.M))
-        expect(size, (475, 640), "client size")
+        expect(size, (scaled(CLIENT_W, 13, 12), scaled(CLIENT_H, 13, 12)), "client size")
         desktop.expect_centred(program.window, "main window")
     finally:
         program.end()

@@ -15,11 +15,12 @@ import sys
 import tempfile
 import time
 
+from main_window_figures import CLIENT_H, CLIENT_W, control_middle
+
 CAPTION = "Kerbolan (V1.1)"
 CAPTION_PATTERN = r"^Kerbolan \(V1\.1\)$"
 SCREEN_W, SCREEN_H = 1280, 1024
-CLIENT_W, CLIENT_H = 438, 591
-SCHLIESSEN_CENTRE = (373, 408)
+SCHLIESSEN_CENTRE = control_middle("BitBtnSchliessen")
 TOOLS = ["Xvfb", "setxkbmap", "openbox", "xdotool", "xclip", "xprop", "xwininfo", "wmctrl", "import",
          "identify"]
 SENTINEL = "kerbolan-e2e-nothing-copied"

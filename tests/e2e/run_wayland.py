@@ -16,20 +16,14 @@ import sys
 import tempfile
 import time
 
+from main_window_figures import CLIENT_H, CLIENT_W, control_rect
 from run_e2e import ON_DISPLAY, CheckFailed, die_with_parent, on_virtual_display, wait_for, with_leak_suppressions
 
 APP_ID = "example.kerbolan.Kerbolan"
 CAPTION = "Kerbolan (V1.1)"
 OUTPUT_W, OUTPUT_H = 700, 700
-CLIENT_W, CLIENT_H = 438, 591
-# The four edit fields in window coordinates (group box position plus field position), 88 x 24.
-FIELD_SIZE = (88, 24)
-FIELDS = {
-    "EdtZinCZeichen": (14 + 73, 86 + 28),
-    "EdtZinCCode": (14 + 73, 86 + 105),
-    "EdtCinZCode": (222 + 73, 86 + 28),
-    "EdtCinZZeichen": (222 + 73, 86 + 105),
-}
+# The four edit fields in window coordinates: left, top, width, height.
+FIELDS = {name: control_rect(name) for name in ("EdtZinCZeichen", "EdtZinCCode", "EdtCinZCode", "EdtCinZZeichen")}
 TOOLS = ["Xvfb", "weston", "xdotool", "xwininfo", "convert", "compare"]
 
 
@@ -156,9 +150,9 @@ def window_origin(picture):
 
 
 def field(picture, origin, name, workdir):
-    x, y = FIELDS[name]
+    x, y, width, height = FIELDS[name]
     path = os.path.join(workdir, f"{os.path.splitext(os.path.basename(picture))[0]}-{name}.png")
-    subprocess.run(["convert", picture, "-crop", f"{FIELD_SIZE[0]}x{FIELD_SIZE[1]}+{origin[0] + x}+{origin[1] + y}",
+    subprocess.run(["convert", picture, "-crop", f"{width}x{height}+{origin[0] + x}+{origin[1] + y}",
                     "+repage", path], check=True, timeout=10)
     return path
 

@@ -18,27 +18,49 @@ private slots:
         QCOMPARE(QStringToAnsi(characters), all);
     }
 
+    // Every byte. Windows-1252 as published: from 0x80 to 0x9F byte by byte, the five bytes
+    // it leaves unassigned standing for the C1 control of the same value; below 0x80 it is
+    // ASCII and from 0xA0 on it is ISO 8859-1, both the Unicode characters of the same value.
     void characters_data()
     {
         QTest::addColumn<int>("byte");
         QTest::addColumn<int>("character");
-        QTest::newRow("A") << 0x41 << 0x41;
-        QTest::newRow("byte 0") << 0x00 << 0x00;
-        QTest::newRow("DEL") << 0x7F << 0x7F;
-        // Windows-1252 from 0x80 to 0x9F, byte by byte; the five bytes it leaves unassigned
-        // stand for the control character of the same value.
-        const int upperControlRange[32] = {
-            0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, // € . ‚ ƒ „ … † ‡
-            0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F, // ˆ ‰ Š ‹ Œ . Ž .
-            0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, // . ‘ ’ “ ” • – —
-            0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178, // ˜ ™ š › œ . ž Ÿ
-        };
-        for (int byte = 0x80; byte <= 0x9F; ++byte)
-            QTest::addRow("byte %02X", byte) << byte << upperControlRange[byte - 0x80];
-        QTest::newRow("no-break space") << 0xA0 << 0xA0;
-        QTest::newRow("a umlaut") << 0xE4 << 0xE4;
-        QTest::newRow("sharp s") << 0xDF << 0xDF;
-        QTest::newRow("y diaeresis") << 0xFF << 0xFF;
+        for (int byte = 0x00; byte <= 0x7F; ++byte)
+            QTest::addRow("ASCII 0x%02X", byte) << byte << byte;
+        QTest::newRow("0x80 EURO SIGN") << 0x80 << 0x20AC;
+        QTest::newRow("0x81 unassigned: C1 control") << 0x81 << 0x0081;
+        QTest::newRow("0x82 SINGLE LOW-9 QUOTATION MARK") << 0x82 << 0x201A;
+        QTest::newRow("0x83 LATIN SMALL LETTER F WITH HOOK") << 0x83 << 0x0192;
+        QTest::newRow("0x84 DOUBLE LOW-9 QUOTATION MARK") << 0x84 << 0x201E;
+        QTest::newRow("0x85 HORIZONTAL ELLIPSIS") << 0x85 << 0x2026;
+        QTest::newRow("0x86 DAGGER") << 0x86 << 0x2020;
+        QTest::newRow("0x87 DOUBLE DAGGER") << 0x87 << 0x2021;
+        QTest::newRow("0x88 MODIFIER LETTER CIRCUMFLEX ACCENT") << 0x88 << 0x02C6;
+        QTest::newRow("0x89 PER MILLE SIGN") << 0x89 << 0x2030;
+        QTest::newRow("0x8A LATIN CAPITAL LETTER S WITH CARON") << 0x8A << 0x0160;
+        QTest::newRow("0x8B SINGLE LEFT-POINTING ANGLE QUOTATION MARK") << 0x8B << 0x2039;
+        QTest::newRow("0x8C LATIN CAPITAL LIGATURE OE") << 0x8C << 0x0152;
+        QTest::newRow("0x8D unassigned: C1 control") << 0x8D << 0x008D;
+        QTest::newRow("0x8E LATIN CAPITAL LETTER Z WITH CARON") << 0x8E << 0x017D;
+        QTest::newRow("0x8F unassigned: C1 control") << 0x8F << 0x008F;
+        QTest::newRow("0x90 unassigned: C1 control") << 0x90 << 0x0090;
+        QTest::newRow("0x91 LEFT SINGLE QUOTATION MARK") << 0x91 << 0x2018;
+        QTest::newRow("0x92 RIGHT SINGLE QUOTATION MARK") << 0x92 << 0x2019;
+        QTest::newRow("0x93 LEFT DOUBLE QUOTATION MARK") << 0x93 << 0x201C;
+        QTest::newRow("0x94 RIGHT DOUBLE QUOTATION MARK") << 0x94 << 0x201D;
+        QTest::newRow("0x95 BULLET") << 0x95 << 0x2022;
+        QTest::newRow("0x96 EN DASH") << 0x96 << 0x2013;
+        QTest::newRow("0x97 EM DASH") << 0x97 << 0x2014;
+        QTest::newRow("0x98 SMALL TILDE") << 0x98 << 0x02DC;
+        QTest::newRow("0x99 TRADE MARK SIGN") << 0x99 << 0x2122;
+        QTest::newRow("0x9A LATIN SMALL LETTER S WITH CARON") << 0x9A << 0x0161;
+        QTest::newRow("0x9B SINGLE RIGHT-POINTING ANGLE QUOTATION MARK") << 0x9B << 0x203A;
+        QTest::newRow("0x9C LATIN SMALL LIGATURE OE") << 0x9C << 0x0153;
+        QTest::newRow("0x9D unassigned: C1 control") << 0x9D << 0x009D;
+        QTest::newRow("0x9E LATIN SMALL LETTER Z WITH CARON") << 0x9E << 0x017E;
+        QTest::newRow("0x9F LATIN CAPITAL LETTER Y WITH DIAERESIS") << 0x9F << 0x0178;
+        for (int byte = 0xA0; byte <= 0xFF; ++byte)
+            QTest::addRow("Latin-1 0x%02X", byte) << byte << byte;
     }
 
     void characters()

@@ -1,7 +1,7 @@
 #pragma once
 
-// Shared by the widget tests: the application object the tool runs with, a fresh main
-// window per test, and the capture of modal boxes.
+// Shared by the widget tests and the speed measurements: the application object the tool
+// runs with, a fresh main window per test, and the capture of modal boxes.
 
 #include "Application.h"
 #include "Form1.h"
