@@ -207,8 +207,8 @@ private slots:
         QTest::mouseClick(grid_->viewport(), Qt::LeftButton, {}, grid_->CellRect(1, 5).center());
         QTest::mouseClick(grid_->viewport(), Qt::LeftButton, Qt::ShiftModifier, grid_->CellRect(1, 3).center());
         QCOMPARE(grid_->Row(), 3);
-        QCOMPARE(grid_->SelectionTop(), 3);
-        QCOMPARE(grid_->SelectionBottom(), 5);
+        QCOMPARE(grid_->Selection().Top(), 3);
+        QCOMPARE(grid_->Selection().Bottom(), 5);
     }
 
     // Page Down and Page Up move by the rows wholly in view: the inner 162 pixels less the
@@ -245,8 +245,8 @@ private slots:
         QCOMPARE(grid_->Row(), from);
         QTest::keyClick(grid_, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
         QCOMPARE(grid_->Row(), to);
-        QCOMPARE(grid_->SelectionTop(), to);
-        QCOMPARE(grid_->SelectionBottom(), to);
+        QCOMPARE(grid_->Selection().Top(), to);
+        QCOMPARE(grid_->Selection().Bottom(), to);
         // The current row is in view.
         QVERIFY(grid_->TopRow() <= to && to < grid_->TopRow() + 6);
     }
