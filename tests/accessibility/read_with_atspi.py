@@ -15,7 +15,7 @@ import time
 import gi
 
 gi.require_version("Atspi", "2.0")
-from gi.repository import Atspi  # noqa: E402
+from gi.repository import Atspi, GLib  # noqa: E402
 import pyatspi  # noqa: E402
 
 ANSWER_WITHIN = 1.0  # seconds for one call
@@ -71,7 +71,7 @@ def ask(what, call, *args):
     try:
         result = call(*args)
     except Exception as error:  # noqa: BLE001 - every failure of the call is a finding
-        if time.monotonic() - started >= ANSWER_WITHIN * 0.9 or "Timeout" in str(error) or "NoReply" in str(error):
+        if time.monotonic() - started >= ANSWER_WITHIN * 0.9 or is_no_answer(error):
             raise Hang(f"{what}: no answer within {ANSWER_WITHIN} s ({error})") from None
         raise
     if time.monotonic() - started > ANSWER_WITHIN:
@@ -79,14 +79,30 @@ def ask(what, call, *args):
     return result
 
 
+def is_no_answer(error):
+    return "Timeout" in str(error) or "NoReply" in str(error)
+
+
 def wait_for(what, probe, seconds=10):
+    """The probe's first true value. While the program changes, an object the probe asks
+    about may go between being listed and being asked (a box that closes, its children):
+    the bus's "no such object" is no answer yet, and the probe is asked again. A call that
+    hangs, or any other error, ends the wait."""
     deadline = time.monotonic() + seconds
+    gone = None
     while True:
-        value = probe()
+        try:
+            value = probe()
+        except GLib.Error as error:
+            if is_no_answer(error):
+                raise Hang(f"{what}: no answer within {ANSWER_WITHIN} s ({error})") from None
+            if "No such object" not in str(error) and "UnknownObject" not in str(error):
+                raise
+            value, gone = None, error
         if value:
             return value
         if time.monotonic() > deadline:
-            raise AssertionError(f"{what} within {seconds} s")
+            raise AssertionError(f"{what} within {seconds} s" + (f" (last: {gone})" if gone else ""))
         time.sleep(0.05)
 
 
@@ -109,6 +125,19 @@ def find_app(pid):
         if app is not None and app.get_process_id() == pid:
             return app
     return None
+
+
+def wait_for_app(proc):
+    try:
+        return wait_for("the program on the accessibility bus", lambda: find_app(proc.pid), 30)
+    except AssertionError as missing:
+        # What the registry lists then, read afresh, tells a program that never registered
+        # from one the listing missed.
+        desktop = pyatspi.Registry.getDesktop(0)
+        desktop.clear_cache()
+        listed = [(app.name, app.get_process_id()) for app in children(desktop)]
+        state = "running" if proc_alive() else f"ended with {proc.returncode}"
+        raise AssertionError(f"{missing}: pid {proc.pid} {state}, the desktop lists {listed}") from None
 
 
 class Window:
@@ -320,7 +349,7 @@ def main():
     signal.signal(signal.SIGALRM, overrun)
     signal.alarm(WHOLE_RUN)
     try:
-        app = wait_for("the program on the accessibility bus", lambda: find_app(proc.pid), 30)
+        app = wait_for_app(proc)
         window = Window(app)
         check_fields_and_names(window)
         for group, name, _ in FIELDS:
