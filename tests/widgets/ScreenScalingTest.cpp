@@ -67,6 +67,10 @@ private slots:
         const int fieldFont = QFontInfo(form_->EdtZinCZeichen->font()).pixelSize();
         QVERIFY2(fieldFont >= 19 && fieldFont <= 20, qPrintable(QString::number(fieldFont)));
         QVERIFY(form_->LblZinCZeichen->width() > 70);
+
+        // The picture is stretched here at run time to the scaled control, and fills it.
+        const QSize picture(Scaled(395, ratio), Scaled(121, ratio));
+        QCOMPARE(form_->ImgASCII->Picture().size(), picture);
     }
 
     void qtScalesTheWholeWindowInDevicePixels()
