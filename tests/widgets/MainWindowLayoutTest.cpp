@@ -576,6 +576,9 @@ private slots:
             for (int x = 0; x < shown.width(); ++x)
                 navy += QColor(shown.pixel(x, y)) == QColor(0, 0, 128) ? 1 : 0;
         QVERIFY2(navy >= 50, qPrintable(QString::number(navy)));
+        // On the face colour, inside the edge.
+        QCOMPARE(QColor(shown.pixel(3, 3)), form_->palette().color(QPalette::Button));
+        QCOMPARE(QColor(shown.pixel(shown.width() - 4, shown.height() - 4)), form_->palette().color(QPalette::Button));
     }
 
     // A click on the heading, a group box, a label, the bevel or the picture leaves the
