@@ -52,7 +52,7 @@ QImage OnScreen(QWidget* widget)
         .convertToFormat(QImage::Format_RGB32);
 }
 
-enum class Change { ScrollBar, Wheel, PageDown, CtrlEnd, Down, ShiftDown, FocusOut, FocusIn, Listing };
+enum class Change { ScrollBar, ScrollBarPage, Wheel, PageDown, CtrlEnd, Down, ShiftDown, FocusOut, FocusIn, Listing };
 
 } // namespace
 
@@ -203,6 +203,10 @@ private slots:
         QTest::mouseClick(grid_->viewport(), Qt::LeftButton, {}, grid_->CellRect(0, 6).center());
         QCOMPARE(grid_->Row(), 4);
 
+        // A right click selects nothing.
+        QTest::mouseClick(grid_->viewport(), Qt::RightButton, {}, grid_->CellRect(1, 6).center());
+        QCOMPARE(grid_->Row(), 4);
+
         // A click with Shift held extends the selection from where it stood.
         QTest::mouseClick(grid_->viewport(), Qt::LeftButton, {}, grid_->CellRect(1, 5).center());
         QTest::mouseClick(grid_->viewport(), Qt::LeftButton, Qt::ShiftModifier, grid_->CellRect(1, 3).center());
@@ -220,17 +224,19 @@ private slots:
         QTest::addColumn<int>("key");
         QTest::addColumn<int>("modifiers");
         QTest::addColumn<int>("to");
+        QTest::addColumn<int>("top"); // the first row in view: the view scrolls as little as it can
         const int none = Qt::NoModifier;
         const int control = Qt::ControlModifier;
-        QTest::newRow("Page Down") << 1 << int(Qt::Key_PageDown) << none << 7;
-        QTest::newRow("Page Down at the end") << 253 << int(Qt::Key_PageDown) << none << 256;
-        QTest::newRow("Page Up") << 20 << int(Qt::Key_PageUp) << none << 14;
-        QTest::newRow("Page Up at the start") << 4 << int(Qt::Key_PageUp) << none << 1;
-        QTest::newRow("Home alone") << 20 << int(Qt::Key_Home) << none << 20;
-        QTest::newRow("End alone") << 20 << int(Qt::Key_End) << none << 20;
-        QTest::newRow("Ctrl+Home") << 20 << int(Qt::Key_Home) << control << 1;
-        QTest::newRow("Ctrl+End") << 20 << int(Qt::Key_End) << control << 256;
-        QTest::newRow("Up") << 20 << int(Qt::Key_Up) << none << 19;
+        QTest::newRow("Page Down") << 1 << int(Qt::Key_PageDown) << none << 7 << 2;
+        QTest::newRow("Page Down at the end") << 253 << int(Qt::Key_PageDown) << none << 256 << 251;
+        QTest::newRow("Page Up") << 20 << int(Qt::Key_PageUp) << none << 14 << 14;
+        QTest::newRow("Page Up at the start") << 4 << int(Qt::Key_PageUp) << none << 1 << 1;
+        QTest::newRow("Home alone") << 20 << int(Qt::Key_Home) << none << 20 << 15;
+        QTest::newRow("End alone") << 20 << int(Qt::Key_End) << none << 20 << 15;
+        QTest::newRow("Ctrl+Home") << 20 << int(Qt::Key_Home) << control << 1 << 1;
+        QTest::newRow("Ctrl+End") << 20 << int(Qt::Key_End) << control << 256 << 251;
+        QTest::newRow("Up") << 20 << int(Qt::Key_Up) << none << 19 << 15;
+        QTest::newRow("Down past the view") << 6 << int(Qt::Key_Down) << none << 7 << 2;
     }
 
     void keysMoveTheCurrentCell()
@@ -239,6 +245,7 @@ private slots:
         QFETCH(int, key);
         QFETCH(int, modifiers);
         QFETCH(int, to);
+        QFETCH(int, top);
         grid_->setFocus();
         for (int row = 1; row < from; ++row)
             QTest::keyClick(grid_, Qt::Key_Down);
@@ -247,8 +254,7 @@ private slots:
         QCOMPARE(grid_->Row(), to);
         QCOMPARE(grid_->Selection().Top(), to);
         QCOMPARE(grid_->Selection().Bottom(), to);
-        // The current row is in view.
-        QVERIFY(grid_->TopRow() <= to && to < grid_->TopRow() + 6);
+        QCOMPARE(grid_->TopRow(), top);
     }
 
     void aCommandPaintsOnlyWhenItIsDone()
@@ -351,6 +357,7 @@ private slots:
         QTest::addColumn<Change>("change");
         QTest::addColumn<int>("topRow"); // after the change; 0: anywhere below the first
         QTest::newRow("scroll bar") << Change::ScrollBar << 101;
+        QTest::newRow("scroll bar, a page") << Change::ScrollBarPage << 7;
         QTest::newRow("wheel") << Change::Wheel << 4;
         QTest::newRow("Page Down") << Change::PageDown << 0;
         QTest::newRow("Ctrl+End") << Change::CtrlEnd << 0;
@@ -378,6 +385,7 @@ private slots:
 
         switch (change) {
         case Change::ScrollBar: grid_->verticalScrollBar()->setValue(100); break;
+        case Change::ScrollBarPage: grid_->verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd); break;
         case Change::Wheel: {
             const QPointF at = grid_->CellRect(1, 3).center();
             QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,

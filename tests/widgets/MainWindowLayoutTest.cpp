@@ -612,12 +612,47 @@ private slots:
     void headingIsNavy()
     {
         QCOMPARE(form_->PnlUeberschrift->palette().color(QPalette::WindowText), QColor(0, 0, 128));
+        // And so it is drawn: the bold strokes hold pixels of navy itself.
+        const QImage shown = form_->PnlUeberschrift->grab().toImage();
+        int navy = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                navy += QColor(shown.pixel(x, y)) == QColor(0, 0, 128) ? 1 : 0;
+        QVERIFY2(navy >= 50, qPrintable(QString::number(navy)));
+        // On the face colour, inside the edge.
+        QCOMPARE(QColor(shown.pixel(3, 3)), form_->palette().color(QPalette::Button));
+        QCOMPARE(QColor(shown.pixel(shown.width() - 4, shown.height() - 4)), form_->palette().color(QPalette::Button));
+    }
+
+    // A click on the heading, a group box, a label, the bevel or the picture leaves the
+    // focus where it was.
+    void decorationsNeverTakeTheFocus_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("heading") << "PnlUeberschrift";
+        QTest::newRow("group box") << "GrpBoxCinZ";
+        QTest::newRow("label") << "LblCinZCode";
+        QTest::newRow("bevel") << "BvlASCII";
+        QTest::newRow("picture") << "ImgASCII";
+    }
+
+    void decorationsNeverTakeTheFocus()
+    {
+        QFETCH(QString, name);
+        auto* control = form_->findChild<QWidget*>(name);
+        QVERIFY(control != nullptr);
+        QCOMPARE(QApplication::focusWidget(), form_->EdtZinCZeichen);
+        QTest::mouseClick(control, Qt::LeftButton, {}, QPoint(5, 5));
+        QCOMPARE(QApplication::focusWidget(), form_->EdtZinCZeichen);
     }
 
     void pictureFillsItsControl()
     {
         QCOMPARE(form_->ImgASCII->Picture().size(), QSize(395, 121));
         const QImage shown = form_->ImgASCII->Picture().toImage();
+        // The control shows the picture itself, from its top-left pixel on.
+        QCOMPARE(form_->ImgASCII->grab().toImage().convertToFormat(QImage::Format_RGB32),
+                 shown.convertToFormat(QImage::Format_RGB32));
         // White characters on black: both colours are there.
         bool dark = false;
         bool light = false;

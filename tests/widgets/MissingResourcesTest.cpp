@@ -36,6 +36,11 @@ private slots:
             ExpectMissing(path);
         const auto form = ShowMainWindow();
         QVERIFY(form->ImgASCII->Picture().isNull());
+        // The picture's place shows the window's face, no stale or undefined pixels.
+        const QImage shown = form->ImgASCII->grab().toImage();
+        for (int y = 0; y < shown.height(); y += 7)
+            for (int x = 0; x < shown.width(); x += 7)
+                QCOMPARE(QColor(shown.pixel(x, y)), form->palette().color(QPalette::Window));
         // Everything else is there and works.
         QCOMPARE(form->BitBtnSchliessen->text(), QStringLiteral("&Schließen"));
         Type(form->EdtZinCZeichen, "A");

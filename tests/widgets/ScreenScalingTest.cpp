@@ -108,6 +108,13 @@ private slots:
         QCOMPARE(QFontInfo(control->font()).pixelSize(), devicePixels_ ? pixels : Scaled(pixels, kFontRatio));
     }
 
+    // The picture is stretched at run time to the scaled control, and fills it.
+    void pictureIsStretchedToTheScaledControl()
+    {
+        const double ratio = devicePixels_ ? 1.0 : kLayoutRatio;
+        QCOMPARE(form_->ImgASCII->Picture().size(), QSize(Scaled(395, ratio), Scaled(121, ratio)));
+    }
+
     void qtScalesTheWholeWindowInDevicePixels()
     {
         if (!devicePixels_)
