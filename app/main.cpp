@@ -9,13 +9,15 @@
 
 int main(int argc, char** argv)
 {
+    // German like every text of the tool, in ASCII letters alone, so that the line reads the
+    // same in a terminal of any character set.
     if (!DisplayIsNamed()) {
-        std::fputs("kerbolan: no graphical display found (DISPLAY is not set); "
-                   "start it from a desktop session.\n",
+        std::fputs("kerbolan: keine grafische Anzeige (DISPLAY ist nicht gesetzt); "
+                   "starten Sie das Programm in einer Desktop-Sitzung.\n",
                    stderr);
         return 1;
     }
-    DisplayStartGuard displayStart("kerbolan: the graphical display cannot be reached");
+    DisplayStartGuard displayStart("kerbolan: die grafische Anzeige ist nicht erreichbar");
     // Read while the connection to the display is made; the window's first text needs it.
     EarlyFontConfiguration fontConfiguration;
     const auto application = MakeApplication(argc, argv);

@@ -27,7 +27,8 @@ public:
 
 protected:
     // A long text pasted by key, by the context menu or by the middle button is handled
-    // here; everything else goes to Qt's own field unchanged. The context menu is the
+    // here, and so is a dead key that no input method composed (DeadKeys.h); everything
+    // else goes to Qt's own field unchanged. The context menu is the
     // field's own, with the entries and captions of Qt's standard one.
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;

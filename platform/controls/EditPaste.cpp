@@ -2,6 +2,8 @@
 // can be undone, without Qt's per-character undo record.
 #include "Edit.h"
 
+#include "DeadKeys.h"
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -24,6 +26,10 @@ bool IsSteadyCursor()
 
 void TEdit::keyPressEvent(QKeyEvent* event)
 {
+    if (ComposeDeadKey(*this, *event)) {
+        event->accept();
+        return;
+    }
     if (TakesLongPastes()) {
         if (event->matches(QKeySequence::Paste)) {
             // Ctrl+Shift+Insert pastes the selection where the desktop has one, as in Qt's own field.

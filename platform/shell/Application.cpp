@@ -8,6 +8,7 @@
 #include "MessageBox.h"
 #include "Placement.h"
 #include "QtCommandLine.h"
+#include "QtTranslation.h"
 #include "Resources.h"
 #include "ShutdownSignals.h"
 
@@ -50,6 +51,8 @@ TApplication::TApplication(int& argc, char** argv)
     : QApplication(QtArgumentCount(argc, argv), QtArgumentValues()),
       shutdownSignals_(std::make_unique<ShutdownSignals>())
 {
+    // Before any widget exists, so that no text of Qt's is made in English first.
+    InstallQtGermanTranslation(*this);
     // The classic look, the same on every desktop theme and on the test platform.
     setStyle(QStyleFactory::create(QStringLiteral("Windows")));
     setPalette(style()->standardPalette());

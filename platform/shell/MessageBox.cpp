@@ -132,6 +132,9 @@ void TMessageBox::LayOut()
         }
     }
     setText(fitting.text);
+    // A screen reader reads the lines as written, not where they wrap on this screen.
+    if (label != nullptr)
+        label->setAccessibleName(fitting.written);
     textBlock_ = fitting.size.expandedTo(QSize(1, metrics.lineSpacing()));
     ApplyLayout();
 }

@@ -18,6 +18,7 @@ TTextBlock LayOutLines(const QString& text, const QFont& font, int width)
 {
     const QFontMetrics metrics(font);
     TTextBlock block;
+    block.written = text;
     block.text.reserve(text.size());
     qreal widest = 0;
     int lines = 0;

@@ -9,9 +9,11 @@
 #include <QString>
 
 // The text as a block of lines, with a line break (U+2028) put into the text itself wherever
-// a line wraps, so that no width cap of the label can break it again.
+// a line wraps, so that no width cap of the label can break it again; and the same text as
+// written, without those breaks, for a screen reader to read.
 struct TTextBlock {
     QString text;
+    QString written;
     QSize size;
 };
 TTextBlock LayOutLines(const QString& text, const QFont& font, int width);

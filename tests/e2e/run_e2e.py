@@ -376,7 +376,8 @@ def check_no_display(desktop, paths):
     done = subprocess.run([paths["kerbolan"]], env=env, capture_output=True, text=True, timeout=10)
     expect(done.returncode, 1, "exit code")
     lines = done.stderr.splitlines()
-    if len(lines) != 1 or not lines[0].startswith("kerbolan: no graphical display"):
+    if len(lines) != 1 or lines[0] != "kerbolan: keine grafische Anzeige (DISPLAY ist nicht gesetzt); " \
+            "starten Sie das Programm in einer Desktop-Sitzung.":
         raise CheckFailed(f"stderr: {done.stderr!r}")
     expect(done.stdout, "", "stdout")
 
@@ -408,7 +409,7 @@ def check_unreachable_display(desktop, paths):
         lines = done.stderr.splitlines()
         named = ", ".join(f"{k}={v}" for k, v in variables.items())
         if done.returncode != 1 or done.stdout or len(lines) != 1 \
-                or not lines[0].startswith("kerbolan: the graphical display cannot be reached (") \
+                or not lines[0].startswith("kerbolan: die grafische Anzeige ist nicht erreichbar (") \
                 or not all(f"{k}={v}" in lines[0] for k, v in variables.items()):
             problems.append(f"{name} ({named}): exit code {done.returncode}, stderr {done.stderr!r}")
     if problems:

@@ -1,5 +1,7 @@
-// The edit fields' context menu: the entries of a line edit's standard menu in their order,
-// with their keys, offered and enabled as a user expects, and each doing what it says.
+// The context menus: the edit fields' menu with the entries of a line edit's standard menu in
+// their order, with their keys, offered and enabled as a user expects, and each doing what it
+// says; the memo's menu and the table's scroll-bar menu. Every caption is German, whatever
+// the locale (the test runs under several).
 
 #include "WidgetTestSupport.h"
 
@@ -8,6 +10,8 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QScrollBar>
+#include <QTimer>
 
 namespace {
 
@@ -16,12 +20,12 @@ struct ShownEntry {
     bool enabled;
 };
 
-// Opens the field's context menu and reads it; the menu stays open for the caller.
-QMenu* OpenMenu(TEdit* field)
+// Opens the context menu a widget shows for a click of the right button at its centre.
+QMenu* OpenMenuOf(QWidget* widget)
 {
-    const QPoint at = field->rect().center();
-    QContextMenuEvent event(QContextMenuEvent::Mouse, at, field->mapToGlobal(at));
-    QApplication::sendEvent(field, &event);
+    const QPoint at = widget->rect().center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, widget->mapToGlobal(at));
+    QApplication::sendEvent(widget, &event);
     return qobject_cast<QMenu*>(QApplication::activePopupWidget());
 }
 
@@ -66,9 +70,10 @@ private slots:
         QTest::addColumn<bool>("readOnlyField");
         QTest::addColumn<QString>("expected");
         QTest::newRow("writable") << false
-                                  << "&Undo\tCtrl+Z | &Redo\tCtrl+Y (aus) | ---- | Cu&t\tCtrl+X | &Copy\tCtrl+C | "
-                                     "&Paste\tCtrl+V | Delete | ---- | Select All\tCtrl+A";
-        QTest::newRow("read-only") << true << "&Copy\tCtrl+C | ---- | Select All\tCtrl+A";
+                                  << "&Rückgängig\tStrg+Z | Wieder&herstellen\tStrg+Y (aus) | ---- | "
+                                     "&Ausschneiden\tStrg+X | &Kopieren\tStrg+C | Einf&ügen\tStrg+V | Löschen | ---- | "
+                                     "Alles auswählen\tStrg+A";
+        QTest::newRow("read-only") << true << "&Kopieren\tStrg+C | ---- | Alles auswählen\tStrg+A";
     }
     void entriesInOrder()
     {
@@ -85,7 +90,7 @@ private slots:
             Type(field, QStringLiteral("abc"));
             field->setSelection(1, 1);
         }
-        QMenu* menu = OpenMenu(field);
+        QMenu* menu = OpenMenuOf(field);
         QVERIFY(menu != nullptr);
         QCOMPARE(Describe(EntriesOf(menu)), expected);
     }
@@ -95,12 +100,12 @@ private slots:
     void emptyFieldDisablesWhatNeedsText()
     {
         QApplication::clipboard()->clear();
-        QMenu* menu = OpenMenu(form_->EdtCinZCode);
+        QMenu* menu = OpenMenuOf(form_->EdtCinZCode);
         QVERIFY(menu != nullptr);
         QCOMPARE(Describe(EntriesOf(menu)),
-                 QStringLiteral("&Undo\tCtrl+Z (aus) | &Redo\tCtrl+Y (aus) | ---- | Cu&t\tCtrl+X (aus) | "
-                                "&Copy\tCtrl+C (aus) | &Paste\tCtrl+V (aus) | Delete (aus) | ---- | "
-                                "Select All\tCtrl+A (aus)"));
+                 QStringLiteral("&Rückgängig\tStrg+Z (aus) | Wieder&herstellen\tStrg+Y (aus) | ---- | "
+                                "&Ausschneiden\tStrg+X (aus) | &Kopieren\tStrg+C (aus) | Einf&ügen\tStrg+V (aus) | "
+                                "Löschen (aus) | ---- | Alles auswählen\tStrg+A (aus)"));
     }
 
     // Each entry does what it says on "abc" with "b" selected.
@@ -110,12 +115,12 @@ private slots:
         QTest::addColumn<QString>("textAfter");
         QTest::addColumn<QString>("selectedAfter");
         QTest::addColumn<QString>("clipboardAfter");
-        QTest::newRow("undo") << "&Undo" << "" << "" << "42";
-        QTest::newRow("cut") << "Cu&t" << "ac" << "" << "b";
-        QTest::newRow("copy") << "&Copy" << "abc" << "b" << "b";
-        QTest::newRow("paste") << "&Paste" << "a42c" << "" << "42";
-        QTest::newRow("delete") << "Delete" << "ac" << "" << "42";
-        QTest::newRow("select all") << "Select All" << "abc" << "abc" << "42";
+        QTest::newRow("undo") << "&Rückgängig" << "" << "" << "42";
+        QTest::newRow("cut") << "&Ausschneiden" << "ac" << "" << "b";
+        QTest::newRow("copy") << "&Kopieren" << "abc" << "b" << "b";
+        QTest::newRow("paste") << "Einf&ügen" << "a42c" << "" << "42";
+        QTest::newRow("delete") << "Löschen" << "ac" << "" << "42";
+        QTest::newRow("select all") << "Alles auswählen" << "abc" << "abc" << "42";
     }
     void entriesAct()
     {
@@ -127,7 +132,7 @@ private slots:
         field->setFocus();
         Type(field, QStringLiteral("abc"));
         field->setSelection(1, 1);
-        QMenu* menu = OpenMenu(field);
+        QMenu* menu = OpenMenuOf(field);
         QVERIFY(menu != nullptr);
         QAction* chosen = nullptr;
         for (QAction* action : menu->actions())
@@ -140,6 +145,47 @@ private slots:
         QCOMPARE(field->text(), textAfter);
         QCOMPARE(field->selectedText(), selectedAfter);
         QCOMPARE(QApplication::clipboard()->text(), clipboardAfter);
+    }
+
+    // The memo's menu: it is read-only, so copying and selecting all, copying only while
+    // something is selected.
+    void memoEntries_data()
+    {
+        QTest::addColumn<bool>("selectAll");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("nothing selected") << false << "&Kopieren\tStrg+C (aus) | ---- | Alles auswählen\tStrg+A";
+        QTest::newRow("all selected") << true << "&Kopieren\tStrg+C | ---- | Alles auswählen\tStrg+A";
+    }
+    void memoEntries()
+    {
+        QFETCH(bool, selectAll);
+        QFETCH(QString, expected);
+        TMemo* memo = form_->MemBeschreibung;
+        if (selectAll)
+            memo->selectAll();
+        QMenu* menu = OpenMenuOf(memo->viewport());
+        QVERIFY(menu != nullptr);
+        QCOMPARE(Describe(EntriesOf(menu)), expected);
+    }
+
+    // The table's scroll bar offers its menu of places to scroll to. Qt runs that menu
+    // modally, so it is read while it is open.
+    void tableScrollBarEntries()
+    {
+        QScrollBar* bar = form_->StrGridListung->verticalScrollBar();
+        QVERIFY(bar->isVisible());
+        QString shown;
+        QTimer::singleShot(0, bar, [&shown] {
+            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                shown = Describe(EntriesOf(menu));
+                menu->close();
+            }
+        });
+        const QPoint at = bar->rect().center();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, bar->mapToGlobal(at));
+        QApplication::sendEvent(bar, &event);
+        QCOMPARE(shown, QStringLiteral("Hierher scrollen | ---- | Anfang | Ende | ---- | Eine Seite nach oben | "
+                                       "Eine Seite nach unten | ---- | Nach oben scrollen | Nach unten scrollen"));
     }
 
 private:

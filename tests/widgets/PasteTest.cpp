@@ -121,7 +121,7 @@ private slots:
             QTest::keyClick(field, Qt::Key_Insert, Qt::ShiftModifier);
             break;
         case Route::ContextMenu:
-            QVERIFY(TriggerMenuEntry(field, QStringLiteral("&Paste")));
+            QVERIFY(TriggerMenuEntry(field, QStringLiteral("Einf&ügen")));
             break;
         case Route::MiddleButton:
             QTest::mouseClick(field, Qt::MiddleButton, {}, QPoint(field->width() - 4, field->height() / 2));
@@ -167,14 +167,14 @@ private slots:
         QVERIFY(field->text() == QStringLiteral("12") + pasted + QStringLiteral("5"));
 
         if (byMenu)
-            QVERIFY(TriggerMenuEntry(field, QStringLiteral("&Undo")));
+            QVERIFY(TriggerMenuEntry(field, QStringLiteral("&Rückgängig")));
         else
             QTest::keySequence(field, QKeySequence::Undo);
         QCOMPARE(field->text(), QStringLiteral("12345"));
         QCOMPARE(field->selectedText(), QStringLiteral("34"));
 
         if (byMenu)
-            QVERIFY(TriggerMenuEntry(field, QStringLiteral("&Redo")));
+            QVERIFY(TriggerMenuEntry(field, QStringLiteral("Wieder&herstellen")));
         else
             // The desktop's own redo key: Ctrl+Y on one, Ctrl+Shift+Z on another.
             QTest::keySequence(field, QKeySequence::Redo);
@@ -225,7 +225,7 @@ private slots:
         QElapsedTimer elapsed;
         elapsed.start();
         if (byMenu)
-            QVERIFY(TriggerMenuEntry(field, QStringLiteral("&Paste")));
+            QVERIFY(TriggerMenuEntry(field, QStringLiteral("Einf&ügen")));
         else
             QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
         QVERIFY2(elapsed.elapsed() < kHangMs, qPrintable(QString::number(elapsed.elapsed())));

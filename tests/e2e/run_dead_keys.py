@@ -1,0 +1,87 @@
+#!/usr/bin/env python3
+"""Dead keys in the real Kerbolan under a German desktop, with a German keyboard layout:
+"´" then "e" types "é", in a locale of UTF-8 and in one of ISO-8859-1, where Qt itself finds no
+compose file it can read.
+
+Usage: run_dead_keys.py LOCALES PATH/TO/kerbolan
+LOCALES is a folder with the locales de_DE.UTF-8 and de_DE.ISO-8859-1 (made by the build);
+the program runs with it as LOCPATH. Runs on a display of its own (tools/with-virtual-display).
+Exits non-zero if any check fails.
+"""
+import os
+import signal
+import sys
+import tempfile
+import time
+
+import run_e2e
+from run_e2e import CheckFailed, Desktop, Program
+
+ON_DISPLAY = "--on-display"
+LOCALES = ["de_DE.UTF-8", "de_DE.ISO-8859-1"]
+# Keys as xdotool names them after the dead key, and the character they give together.
+SEQUENCES = [
+    (["dead_acute", "e"], "é"),
+    (["dead_acute", "shift+e"], "É"),
+    (["dead_grave", "a"], "à"),
+    (["dead_circumflex", "o"], "ô"),
+    (["dead_circumflex", "space"], "^"),
+]
+
+
+def check_locale(desktop, program_path, locale):
+    desktop.env.update({"LANG": locale, "LC_ALL": locale})
+    problems = []
+    program = Program(desktop, program_path)
+    try:
+        program.activate()
+        # The focus starts in the character field; each sequence replaces its text.
+        for keys, wanted in SEQUENCES:
+            program.keys("ctrl+a", "BackSpace", *keys)
+            got = desktop.copy_focused("the character field")
+            if got != wanted:
+                problems.append(f"{' '.join(keys)} gives {got!r}, not {wanted!r}")
+        if program.proc.poll() is not None:
+            problems.append(f"the program ended; stderr: {program.stderr_tail()}")
+    finally:
+        program.end()
+    if problems:
+        raise CheckFailed("; ".join(problems))
+
+
+def main():
+    on_display = sys.argv[1:2] == [ON_DISPLAY]
+    args = sys.argv[2:] if on_display else sys.argv[1:]
+    if len(args) != 2 or not os.path.isdir(args[0]) or not os.access(args[1], os.X_OK):
+        sys.exit("usage: run_dead_keys.py LOCALES PATH/TO/kerbolan")
+    locales, program_path = os.path.abspath(args[0]), args[1]
+    if not on_display:
+        command = run_e2e.on_virtual_display(["--layout", "de"], sys.executable, os.path.abspath(__file__),
+                                             ON_DISPLAY, locales, program_path)
+        os.execv(command[0], command)
+    signal.signal(signal.SIGALRM, run_e2e.overrun)
+    signal.alarm(120)
+    failures = []
+    with tempfile.TemporaryDirectory(prefix="kerbolan-dead-keys-") as workdir:
+        desktop = Desktop(workdir)
+        desktop.env["LOCPATH"] = locales
+        try:
+            for locale in LOCALES:
+                started = time.monotonic()
+                try:
+                    check_locale(desktop, program_path, locale)
+                    print(f"PASS dead keys under {locale} ({time.monotonic() - started:.1f} s)", flush=True)
+                except CheckFailed as error:
+                    failures.append(locale)
+                    print(f"FAIL dead keys under {locale}: {error}", flush=True)
+        finally:
+            signal.alarm(0)
+            desktop.stop()
+    if failures:
+        print("dead keys: failed under " + ", ".join(failures))
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
