@@ -5,9 +5,10 @@ object the window shows. Raw D-Bus calls, since pyatspi refuses some of these ar
 
 Usage: screen_reader_session.py python3 hostile_atspi_calls.py PATH/TO/kerbolan
 Runs inside a session with an accessibility bus. After every call the program must answer a
-simple query within 2 s, its memory must stay within 20 MiB of where it started, and the
-edit fields and the memo must hold what they held, except where the call was an edit the
-field can take. Exits non-zero if any of it fails.
+simple query within 2 s, its memory must stay within 20 MiB of where it started (64 MiB
+under AddressSanitizer), and the edit fields and the memo must hold what they held, except
+where the call was an edit the field can take. Exits non-zero if any of it fails.
+--keep-going starts the program again after a call it did not survive, to list them all.
 """
 import os
 import subprocess
@@ -18,6 +19,10 @@ import dbus
 
 ANSWER_WITHIN = 2.0        # seconds for one call and for the query after it
 MEMORY_SLACK = 20 << 20    # bytes the program may grow by over the whole run
+# Built with AddressSanitizer, freed memory waits in a quarantine first, kept small here, and
+# the sanitizer keeps books of its own on every block.
+QUARANTINE_MB = 16
+SANITIZER_SLACK = 64 << 20
 INT_MAX, INT_MIN = 2**31 - 1, -2**31
 PREFIX = "org.a11y.atspi."
 ROOT = "/org/a11y/atspi/accessible/root"
@@ -64,6 +69,7 @@ for at in (-1, INT_MIN, INT_MAX, 10**6):
         CALLS += [("Text", query, (i(at), u(boundary)))
                   for query in ("GetTextAtOffset", "GetTextBeforeOffset", "GetTextAfterOffset")]
 CALLS += [("Action", "DoAction", (i(99),)), ("EditableText", "InsertText", (i(0), s("ab"), i(INT_MAX))),
+          ("EditableText", "InsertText", (i(0), s("ab"), i(4000))),
           ("EditableText", "InsertText", (i(1), s("ab"), i(-5))), ("EditableText", "InsertText", (i(0), s(""), i(10**6))),
           ("Text", "GetBoundedRanges", (i(INT_MIN), i(INT_MIN), i(INT_MAX), i(INT_MAX), u(0), u(0), u(0)))]
 for x, y, coords in ((INT_MAX, INT_MAX, 0), (INT_MIN, INT_MIN, 1), (INT_MAX, INT_MIN, 2), (0, 0, 99)):
@@ -101,7 +107,7 @@ EDITS = {
     ("DeleteText", (0, 10**8)): EVERYTHING, ("CutText", (0, 10**8)): EVERYTHING,
     ("InsertText", (-1, "ab", 2)): {"65": "ab65"}, ("InsertText", (INT_MIN, "ab", 2)): {"65": "ab65"},
     ("InsertText", (INT_MAX, "ab", 2)): {"65": "65ab"}, ("InsertText", (10**6, "ab", 2)): {"65": "65ab"},
-    ("InsertText", (0, "ab", INT_MAX)): {"65": "ab65"},
+    ("InsertText", (0, "ab", INT_MAX)): {"65": "ab65"}, ("InsertText", (0, "ab", 4000)): {"65": "ab65"},
 }
 
 
@@ -110,6 +116,7 @@ class Program:
         env = dict(os.environ)
         suppressions = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e", "lsan.supp")
         env["LSAN_OPTIONS"] = ":".join(filter(None, [env.get("LSAN_OPTIONS"), "suppressions=" + suppressions]))
+        env["ASAN_OPTIONS"] = ":".join(filter(None, [env.get("ASAN_OPTIONS"), f"quarantine_size_mb={QUARANTINE_MB}"]))
         self.proc = subprocess.Popen([path], env=env)
         address = str(dbus.SessionBus().call_blocking("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus",
                                                       "GetAddress", "", ()))
@@ -159,6 +166,10 @@ class Program:
         with open(f"/proc/{self.proc.pid}/status") as status:
             return next(int(line.split()[1]) << 10 for line in status if line.startswith("VmRSS:"))
 
+    def sanitized(self):
+        with open(f"/proc/{self.proc.pid}/maps") as maps:
+            return "libasan" in maps.read()
+
     def stop(self):
         if self.alive():
             self.proc.kill()
@@ -204,6 +215,7 @@ def run(program, window, memo_text, position, fail):
     """Sends the calls from position on; gives the position after a call the program did not
     survive, or None when every call was answered."""
     memory_at_start = program.rss()
+    slack = SANITIZER_SLACK if program.sanitized() else MEMORY_SLACK
     steps = [(call, obj) for call in CALLS for obj in window.objects]
     for index in range(position, len(steps)):
         (interface, method, args), (what, path) = steps[index]
@@ -222,7 +234,7 @@ def run(program, window, memo_text, position, fail):
             fail(f"{label}: no answer to the next query ({error.get_dbus_name()})")
             return index + 1
         grown = program.rss() - memory_at_start
-        if grown > MEMORY_SLACK:
+        if grown > slack:
             fail(f"{label}: the program grew by {grown >> 20} MiB")
             return index + 1
         key = (method, tuple(a if not isinstance(a, dbus.String) else str(a) for a in args))
@@ -264,7 +276,6 @@ def start(path, fail):
 
 
 def main():
-    # --keep-going starts the program again after a call it did not survive, to list them all.
     keep_going = "--keep-going" in sys.argv[1:]
     path = [arg for arg in sys.argv[1:] if arg != "--keep-going"][0]
     failures = []
