@@ -1,6 +1,7 @@
 #include "Startup.h"
 
 #include "Accessibility.h"
+#include "AtSpiGuard.h"
 #include "Application.h"
 #include "ApplicationTitle.h"
 #include "ErrorBoxText.h"
@@ -15,6 +16,7 @@ std::unique_ptr<TApplication> MakeApplication(int& argc, char** argv)
     GiveLargeBlocksBackWhenFreed();
     auto application = std::make_unique<TApplication>(argc, argv);
     QAccessible::installFactory(AccessibleInterfaceOf);
+    GuardAtSpiCalls();
     application->SetTitle(ApplicationTitle(ProgramFilePath()));
     application->SetIcon(":/MAINICON.bmp");
     application->SetErrorTextRule(ErrorBoxText);

@@ -340,7 +340,9 @@ void TEditAccessible::replaceText(int startOffset, int endOffset, const QString&
         return;
     const int start = ToField(std::min(startOffset, endOffset));
     const int end = ToField(std::max(startOffset, endOffset));
-    // As if typed over a selection: the field's length limit holds.
+    // As if typed over a selection: the field's length limit holds, and a text written
+    // into a field ends at its first NUL.
     Field()->setSelection(start, end - start);
-    Field()->insert(text);
+    const qsizetype nul = text.indexOf(QChar(u'\0'));
+    Field()->insert(nul < 0 ? text : text.left(nul));
 }

@@ -9,6 +9,8 @@
 
 #include <QAccessible>
 
+#include <limits>
+
 namespace {
 
 using Boundary = QAccessible::TextBoundaryType;
@@ -269,6 +271,37 @@ private slots:
         QCOMPARE(form_->EdtCinZCode->text(), QStringLiteral("6s5"));
         code->editableTextInterface()->deleteText(1, 2);
         QCOMPARE(form_->EdtCinZCode->text(), QStringLiteral("65"));
+    }
+
+    // Offsets at either end of the integer range stand for the field's ends, in either
+    // order; a text that goes on after a NUL ends there, as a text written into a field.
+    void editsAtAnyOffset_data()
+    {
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("end");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("result");
+        constexpr int max = std::numeric_limits<int>::max();
+        constexpr int min = std::numeric_limits<int>::min();
+        QTest::newRow("delete to a negative end") << 0 << -(1 << 30) << QString() << "6512";
+        QTest::newRow("delete everything") << min << max << QString() << "";
+        QTest::newRow("delete everything, backwards") << max << min << QString() << "";
+        QTest::newRow("delete past the end") << 2 << 100000000 << QString() << "65";
+        QTest::newRow("insert before the start") << min << min << QStringLiteral("ab") << "ab6512";
+        QTest::newRow("insert past the end") << max << max << QStringLiteral("ab") << "6512ab";
+        QTest::newRow("insert up to a NUL") << 2 << 2 << QStringLiteral("ab") + QString(1000, QChar(u'\0')) + u'c'
+                                            << "65ab12";
+        QTest::newRow("replace by a NUL") << 0 << 2 << QString(3, QChar(u'\0')) << "12";
+    }
+    void editsAtAnyOffset()
+    {
+        QFETCH(int, start);
+        QFETCH(int, end);
+        QFETCH(QString, text);
+        QFETCH(QString, result);
+        form_->EdtCinZCode->setText(QStringLiteral("6512"));
+        QAccessible::queryAccessibleInterface(form_->EdtCinZCode)->editableTextInterface()->replaceText(start, end, text);
+        QCOMPARE(form_->EdtCinZCode->text(), result);
     }
 
     void cursorAndSelection()

@@ -1,0 +1,269 @@
+#include "AtSpiGuard.h"
+
+#include <QAccessible>
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusError>
+#include <QDBusMessage>
+#include <QDBusVirtualObject>
+#include <QHash>
+#include <QPointer>
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+const QString kAtSpi = QStringLiteral("org.a11y.atspi.");
+const QString kProperties = QStringLiteral("org.freedesktop.DBus.Properties");
+// Where Qt's bridge lives: its connection to the accessibility bus and the object path
+// under which it answers for every accessible object.
+const QString kBridgeConnection = QStringLiteral("a11y");
+const QString kBridgePath = QStringLiteral("/org/a11y/atspi/accessible");
+const QString kRootPath = QStringLiteral("/org/a11y/atspi/accessible/root");
+
+// The arguments of every call whose arguments the bridge reads, as AT-SPI defines them.
+// The bridge takes the n-th argument without looking whether there is one.
+const QHash<QString, QString>& Signatures()
+{
+    static const QHash<QString, QString> signatures = {
+        {"Accessible.GetChildAtIndex", "i"},
+        {"Application.GetLocale", "u"},
+        {"Component.Contains", "iiu"},
+        {"Component.GetAccessibleAtPoint", "iiu"},
+        {"Component.GetExtents", "u"},
+        {"Component.GetPosition", "u"},
+        {"Component.SetExtents", "iiiiu"},
+        {"Component.SetPosition", "iiu"},
+        {"Component.SetSize", "ii"},
+        {"Component.ScrollTo", "u"},
+        {"Component.ScrollToPoint", "uii"},
+        {"Action.DoAction", "i"},
+        {"Action.GetName", "i"},
+        {"Action.GetLocalizedName", "i"},
+        {"Action.GetDescription", "i"},
+        {"Action.GetKeyBinding", "i"},
+        {"Text.AddSelection", "ii"},
+        {"Text.GetAttributeRun", "ib"},
+        {"Text.GetAttributeValue", "is"},
+        {"Text.GetAttributes", "i"},
+        {"Text.GetBoundedRanges", "iiiiuuu"},
+        {"Text.GetCharacterAtOffset", "i"},
+        {"Text.GetCharacterExtents", "iu"},
+        {"Text.GetOffsetAtPoint", "iiu"},
+        {"Text.GetRangeExtents", "iiu"},
+        {"Text.GetSelection", "i"},
+        {"Text.GetStringAtOffset", "iu"},
+        {"Text.GetText", "ii"},
+        {"Text.GetTextAfterOffset", "iu"},
+        {"Text.GetTextAtOffset", "iu"},
+        {"Text.GetTextBeforeOffset", "iu"},
+        {"Text.RemoveSelection", "i"},
+        {"Text.SetCaretOffset", "i"},
+        {"Text.SetSelection", "iii"},
+        {"Text.ScrollSubstringTo", "iiu"},
+        {"Text.ScrollSubstringToPoint", "iiuii"},
+        {"EditableText.CopyText", "ii"},
+        {"EditableText.CutText", "ii"},
+        {"EditableText.DeleteText", "ii"},
+        {"EditableText.InsertText", "isi"},
+        {"EditableText.PasteText", "i"},
+        {"EditableText.SetTextContents", "s"},
+        {"Table.GetAccessibleAt", "ii"},
+        {"Table.GetIndexAt", "ii"},
+        {"Table.GetColumnAtIndex", "i"},
+        {"Table.GetRowAtIndex", "i"},
+        {"Table.GetColumnDescription", "i"},
+        {"Table.GetRowDescription", "i"},
+        {"Table.GetRowColumnExtentsAtIndex", "i"},
+        {"Table.GetColumnExtentAt", "ii"},
+        {"Table.GetRowExtentAt", "ii"},
+        {"Table.GetColumnHeader", "i"},
+        {"Table.GetRowHeader", "i"},
+        {"Table.IsColumnSelected", "i"},
+        {"Table.IsRowSelected", "i"},
+        {"Table.IsSelected", "ii"},
+        {"Table.AddColumnSelection", "i"},
+        {"Table.AddRowSelection", "i"},
+        {"Table.RemoveColumnSelection", "i"},
+        {"Table.RemoveRowSelection", "i"},
+    };
+    return signatures;
+}
+
+bool IsEdit(const QString& member)
+{
+    return member != u"CopyText";
+}
+
+TAtSpiVerdict Refused(const QString& error)
+{
+    return {TAtSpiVerdict::Refuse, error, {}};
+}
+
+int Clamped(const QVariant& offset, int length)
+{
+    return std::clamp(offset.toInt(), 0, length);
+}
+
+} // namespace
+
+TAtSpiVerdict CheckAtSpiCall(QAccessibleInterface* target, const QString& interfaceName, const QString& member,
+                             const QString& signature, const QVariantList& arguments, bool isProperty)
+{
+    TAtSpiVerdict verdict{TAtSpiVerdict::Pass, {}, arguments};
+    if (!interfaceName.startsWith(kAtSpi))
+        return verdict;
+    const QString name = interfaceName.mid(kAtSpi.size());
+    if (!isProperty) {
+        const auto expected = Signatures().constFind(name + u'.' + member);
+        if (expected != Signatures().constEnd() && *expected != signature)
+            return Refused(QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs"));
+    }
+    if (target == nullptr || !target->isValid())
+        return verdict;
+    const QString notSupported = QStringLiteral("org.a11y.atspi.Error.NotSupported");
+
+    // The bridge reads a table's every answer through its table interface, which a cell
+    // does not have.
+    if (name == u"Table" && target->tableInterface() == nullptr)
+        return Refused(notSupported);
+
+    if (name == u"EditableText") {
+        // Without an editable text of its own, an object would have its text cut by the
+        // bridge itself, whatever the numbers say.
+        if (target->editableTextInterface() == nullptr || target->textInterface() == nullptr)
+            return Refused(notSupported);
+        if (IsEdit(member) && target->state().readOnly)
+            return {TAtSpiVerdict::AnswerFalse, {}, {}};
+        // The bridge first makes the text as long as the client says it is.
+        if (member == u"InsertText" && !isProperty) {
+            const QString text = arguments.at(1).toString();
+            const int length = static_cast<int>(std::min<qsizetype>(text.size(), std::numeric_limits<int>::max()));
+            verdict.arguments[2] = std::clamp(arguments.at(2).toInt(), 0, length);
+        }
+    }
+
+    // The bridge means to answer an empty list but sends no answer at all.
+    if (name == u"Text" && member == u"GetBoundedRanges")
+        return Refused(notSupported);
+
+    if (name == u"Text" && member == u"GetRangeExtents" && !isProperty && target->textInterface() != nullptr) {
+        // The bridge measures each offset from the start to the end, however far apart.
+        const int length = target->textInterface()->characterCount();
+        const int end = arguments.at(1).toInt() == -1 ? length : Clamped(arguments.at(1), length);
+        verdict.arguments[0] = std::min(Clamped(arguments.at(0), length), end);
+        verdict.arguments[1] = end;
+    }
+    return verdict;
+}
+
+namespace {
+
+QAccessibleInterface* AccessibleAt(const QString& path)
+{
+    if (path == kRootPath)
+        return QAccessible::queryAccessibleInterface(qApp);
+    if (!path.startsWith(kBridgePath + u'/'))
+        return nullptr;
+    bool number = false;
+    const QAccessible::Id id = path.mid(kBridgePath.size() + 1).toUInt(&number);
+    return number ? QAccessible::accessibleInterface(id) : nullptr;
+}
+
+class TAtSpiGuard : public QDBusVirtualObject {
+public:
+    TAtSpiGuard(QDBusVirtualObject* bridge, QObject* parent) : QDBusVirtualObject(parent), bridge_(bridge) {}
+
+    QString introspect(const QString& path) const override
+    {
+        return bridge_ ? bridge_->introspect(path) : QString();
+    }
+
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override
+    {
+        if (!bridge_)
+            return false;
+        QString interfaceName = message.interface();
+        QString member = message.member();
+        const bool isProperty = interfaceName == kProperties;
+        QVariantList arguments = message.arguments();
+        if (isProperty) {
+            // The bridge takes the interface and the property's name without looking.
+            const bool get = member == u"Get" && message.signature() == u"ss";
+            const bool set = member == u"Set" && message.signature() == u"ssv";
+            if (!get && !set)
+                return Answer(connection, message, Refused(QStringLiteral("org.freedesktop.DBus.Error.NotSupported")));
+            interfaceName = arguments.at(0).toString();
+            member += arguments.at(1).toString();
+            arguments = arguments.mid(2);
+        }
+        TAtSpiVerdict verdict = CheckAtSpiCall(AccessibleAt(message.path()), interfaceName, member,
+                                               message.signature(), arguments, isProperty);
+        if (verdict.kind != TAtSpiVerdict::Pass)
+            return Answer(connection, message, verdict);
+        if (verdict.arguments != arguments) {
+            // A copy of the call with the clamped numbers; its reply goes to the caller.
+            QDBusMessage clamped = message;
+            clamped.setArguments(verdict.arguments);
+            return bridge_->handleMessage(clamped, connection);
+        }
+        return bridge_->handleMessage(message, connection);
+    }
+
+private:
+    static bool Answer(const QDBusConnection& connection, const QDBusMessage& message, const TAtSpiVerdict& verdict)
+    {
+        if (verdict.kind == TAtSpiVerdict::AnswerFalse)
+            return connection.send(message.createReply(false));
+        return connection.send(message.createErrorReply(verdict.error, QStringLiteral("refused")));
+    }
+
+    QPointer<QDBusVirtualObject> bridge_;
+};
+
+// Watches for the bridge's own objects as they are made: it goes on the bus right after.
+class TBridgeWatch : public QObject {
+public:
+    explicit TBridgeWatch(QObject* parent) : QObject(parent) {}
+
+    // Swaps the guard in front of the bridge, once the bridge is there.
+    bool TryGuard()
+    {
+        QDBusConnection bus(kBridgeConnection);
+        if (!bus.isConnected())
+            return false;
+        auto* bridge = qobject_cast<QDBusVirtualObject*>(bus.objectRegisteredAt(kBridgePath));
+        if (bridge == nullptr)
+            return false;
+        if (dynamic_cast<TAtSpiGuard*>(bridge) != nullptr)
+            return true;
+        auto* guard = new TAtSpiGuard(bridge, this);
+        bus.unregisterObject(kBridgePath);
+        if (!bus.registerVirtualObject(kBridgePath, guard, QDBusConnection::SubPath)) {
+            bus.registerVirtualObject(kBridgePath, bridge, QDBusConnection::SubPath);
+            delete guard;
+            return false;
+        }
+        qApp->removeEventFilter(this);
+        return true;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // Calls that arrive meanwhile wait behind this one in the event queue.
+        if (event->type() == QEvent::ChildAdded && watched->inherits("QSpiAccessibleBridge"))
+            QMetaObject::invokeMethod(this, [this] { TryGuard(); }, Qt::QueuedConnection);
+        return false;
+    }
+};
+
+} // namespace
+
+void GuardAtSpiCalls()
+{
+    auto* watch = new TBridgeWatch(qApp);
+    if (!watch->TryGuard())
+        qApp->installEventFilter(watch);
+}

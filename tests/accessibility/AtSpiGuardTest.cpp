@@ -1,0 +1,153 @@
+// What the guard before Qt's AT-SPI bridge makes of a client's calls to the main window's
+// objects: calls with the wrong arguments and calls an object cannot take are answered
+// without the bridge, ranges and lengths go on only as far as the text reaches.
+
+#include "WidgetTestSupport.h"
+
+#include "AtSpiGuard.h"
+#include "Edit.h"
+
+#include <QAccessible>
+
+#include <limits>
+
+namespace {
+
+constexpr int kMax = std::numeric_limits<int>::max();
+constexpr int kMin = std::numeric_limits<int>::min();
+const QString kInvalidArgs = QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs");
+const QString kNotSupported = QStringLiteral("org.a11y.atspi.Error.NotSupported");
+
+} // namespace
+
+class AtSpiGuardTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        form_ = ShowMainWindow();
+        form_->EdtCinZCode->setText(QStringLiteral("65"));
+        form_->EdtZinCCode->setText(QStringLiteral("65"));
+    }
+    void cleanup() { form_.reset(); }
+
+    void callsAreCheckedBeforeTheBridge_data()
+    {
+        QTest::addColumn<QString>("object");
+        QTest::addColumn<QString>("call");
+        QTest::addColumn<QString>("signature");
+        QTest::addColumn<QVariantList>("arguments");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<QVariantList>("passed");
+        const int pass = TAtSpiVerdict::Pass, no = TAtSpiVerdict::AnswerFalse, refuse = TAtSpiVerdict::Refuse;
+        const QVariantList none;
+        const QVariantList deleteAll{0, -(1 << 30)};
+        const QVariantList insertLong{0, QStringLiteral("ab"), kMax};
+        for (const char* object : {"LblCinZCode", "BitBtnSchliessen", "GrpBoxListung", "StrGridListung", "cell", "form"}) {
+            QTest::addRow("delete on %s", object) << object << "EditableText.DeleteText" << "ii" << deleteAll << refuse
+                                                  << kNotSupported << none;
+            QTest::addRow("cut on %s", object) << object << "EditableText.CutText" << "ii" << deleteAll << refuse
+                                               << kNotSupported << none;
+            QTest::addRow("set text of %s", object) << object << "EditableText.SetTextContents" << "s"
+                                                    << QVariantList{QStringLiteral("x")} << refuse << kNotSupported
+                                                    << none;
+        }
+        QTest::newRow("delete in a read-only field")
+            << "EdtZinCCode" << "EditableText.DeleteText" << "ii" << deleteAll << no << "" << none;
+        QTest::newRow("insert into a read-only field")
+            << "EdtZinCCode" << "EditableText.InsertText" << "isi" << insertLong << no << "" << none;
+        QTest::newRow("edit the read-only memo")
+            << "MemBeschreibung" << "EditableText.DeleteText" << "ii" << QVariantList{5, 2} << no << "" << none;
+        QTest::newRow("copy from a read-only field")
+            << "EdtZinCCode" << "EditableText.CopyText" << "ii" << deleteAll << pass << "" << deleteAll;
+        QTest::newRow("delete in a field")
+            << "EdtCinZCode" << "EditableText.DeleteText" << "ii" << deleteAll << pass << "" << deleteAll;
+        QTest::newRow("insert, longer than the text")
+            << "EdtCinZCode" << "EditableText.InsertText" << "isi" << insertLong << pass << ""
+            << QVariantList{0, QStringLiteral("ab"), 2};
+        QTest::newRow("insert, negative length")
+            << "EdtCinZCode" << "EditableText.InsertText" << "isi" << QVariantList{1, QStringLiteral("ab"), -5} << pass
+            << "" << QVariantList{1, QStringLiteral("ab"), 0};
+        QTest::newRow("insert, as long as the text")
+            << "EdtCinZCode" << "EditableText.InsertText" << "isi" << QVariantList{1, QStringLiteral("ab"), 2} << pass
+            << "" << QVariantList{1, QStringLiteral("ab"), 2};
+        // "65": two characters.
+        for (const auto& [start, end, from, to] : {std::tuple{0, kMax, 0, 2}, {kMin, kMax, 0, 2}, {0, 100000000, 0, 2},
+                                                   {0, -1, 0, 2}, {5, -1, 2, 2}, {kMax, kMin, 0, 0}, {1, 2, 1, 2}}) {
+            QTest::addRow("range extents %d to %d", start, end)
+                << "EdtCinZCode" << "Text.GetRangeExtents" << "iiu" << QVariantList{start, end, 0u} << pass << ""
+                << QVariantList{from, to, 0u};
+        }
+        QTest::newRow("bounded ranges")
+            << "EdtCinZCode" << "Text.GetBoundedRanges" << "iiiiuuu" << QVariantList{0, 0, 9, 9, 0u, 0u, 0u} << refuse
+            << kNotSupported << none;
+        for (const auto& [call, signature] : {std::pair{"Table.GetColumnHeader", "i"}, {"Table.GetRowHeader", "i"},
+                                              {"Table.GetCaption", ""}, {"Table.GetSelectedRows", ""},
+                                              {"Table.IsRowSelected", "i"}, {"Table.GetRowDescription", "i"}}) {
+            const QVariantList arguments = *signature == 0 ? none : QVariantList{0};
+            QTest::addRow("%s of a cell", call)
+                << "cell" << call << signature << arguments << refuse << kNotSupported << none;
+            QTest::addRow("%s of the table", call)
+                << "StrGridListung" << call << signature << arguments << pass << "" << arguments;
+        }
+        QTest::newRow("cell at, of a cell")
+            << "cell" << "Table.GetAccessibleAt" << "ii" << QVariantList{0, 0} << refuse << kNotSupported << none;
+        QTest::newRow("delete, no arguments")
+            << "EdtCinZCode" << "EditableText.DeleteText" << "" << none << refuse << kInvalidArgs << none;
+        QTest::newRow("insert, one argument") << "EdtCinZCode" << "EditableText.InsertText" << "s"
+                                              << QVariantList{QStringLiteral("ab")} << refuse << kInvalidArgs << none;
+        QTest::newRow("cell at, texts") << "StrGridListung" << "Table.GetAccessibleAt" << "ss"
+                                        << QVariantList{QStringLiteral("x"), QStringLiteral("y")} << refuse
+                                        << kInvalidArgs << none;
+        QTest::newRow("range extents, no end")
+            << "EdtCinZCode" << "Text.GetRangeExtents" << "i" << QVariantList{0} << refuse << kInvalidArgs << none;
+        QTest::newRow("action out of range")
+            << "BitBtnSchliessen" << "Action.DoAction" << "i" << QVariantList{-1} << pass << "" << QVariantList{-1};
+    }
+    void callsAreCheckedBeforeTheBridge()
+    {
+        QFETCH(QString, object);
+        QFETCH(QString, call);
+        QFETCH(QString, signature);
+        QFETCH(QVariantList, arguments);
+        QFETCH(int, kind);
+        QFETCH(QString, error);
+        QFETCH(QVariantList, passed);
+        const TAtSpiVerdict verdict = CheckAtSpiCall(Target(object), QStringLiteral("org.a11y.atspi.")
+                                                                         + call.section(u'.', 0, 0),
+                                                     call.section(u'.', 1), signature, arguments);
+        QCOMPARE(int(verdict.kind), kind);
+        QCOMPARE(verdict.error, error);
+        if (kind == TAtSpiVerdict::Pass)
+            QCOMPARE(verdict.arguments, passed);
+    }
+
+    // A table's properties are read through its table interface as well.
+    void tablePropertiesOfACellAreRefused()
+    {
+        const QString table = QStringLiteral("org.a11y.atspi.Table");
+        QCOMPARE(int(CheckAtSpiCall(Target("cell"), table, "GetNRows", "", {}, true).kind), int(TAtSpiVerdict::Refuse));
+        QCOMPARE(int(CheckAtSpiCall(Target("StrGridListung"), table, "GetNRows", "", {}, true).kind),
+                 int(TAtSpiVerdict::Pass));
+    }
+
+private:
+    QAccessibleInterface* Target(const QString& object) const
+    {
+        if (object == u"form")
+            return QAccessible::queryAccessibleInterface(form_.get());
+        if (object == u"cell")
+            return QAccessible::queryAccessibleInterface(form_->StrGridListung)->child(3);
+        auto* widget = form_->findChild<QWidget*>(object);
+        if (widget == nullptr)
+            qFatal("no %s", qPrintable(object));
+        return QAccessible::queryAccessibleInterface(widget);
+    }
+
+    std::unique_ptr<TForm1> form_;
+};
+
+KERBOLAN_WIDGET_TEST_MAIN(AtSpiGuardTest)
+#include "AtSpiGuardTest.moc"
