@@ -18,12 +18,25 @@
 #include <QStyleHints>
 #include <QTimer>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace {
 
 // Qt's own paste records one undo step per character (about 24 bytes each, kept until the
 // field is set anew) and takes seconds for megabytes. A longer text replaces the field's
 // text as a whole, the same text, with one undo step of its own.
 constexpr qsizetype kLongTextLength = 64 * 1024;
+
+// The layout of a long text is made of many blocks too small to go back to the system on
+// their own; once they are freed, glibc keeps them in its heap (40 MiB after 10 MB).
+void GiveFreedMemoryBack()
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
 
 bool IsSteadyCursor()
 {
@@ -335,5 +348,6 @@ void TEdit::OnTextChanged(const QString& text)
         const QFont normal = *fontBeforeLongText_;
         fontBeforeLongText_.reset();
         setFont(normal);
+        GiveFreedMemoryBack();
     }
 }
