@@ -22,7 +22,7 @@ namespace {
 
 constexpr double kAnswerTargetMs = 1000.0;
 // What the tool may still hold after the reset, over what it held before the paste.
-constexpr double kKeptTargetMiB = 16.0;
+constexpr double kKeptTargetMiB = 1.0;
 
 double Milliseconds(const std::function<void()>& action)
 {

@@ -2,6 +2,7 @@
 
 #include "ControlProperties.h"
 
+#include <QClipboard>
 #include <QLineEdit>
 
 #include <optional>
@@ -25,15 +26,27 @@ public:
     // At most this many characters (code points), 0 for no limit.
     int MaxLength() const { return maxLength_; }
 
+    // The longest text the user can give a field, in UTF-16 units; a paste, a drop or an
+    // input method's text that would make it longer is refused with a message, and the field
+    // stays as it was. Qt lays a field's text out as one line and sizes that layout in a
+    // 32-bit int at 28 bytes a glyph, which overflows at 76.7 M glyphs (a crash near 77 M
+    // characters of digits). 50 M is the largest paste measured for speed and memory, and
+    // leaves room for one and a half glyphs a character before the overflow.
+    static constexpr qsizetype kLongestText = 50'000'000;
+
 protected:
-    // A long text pasted by key, by the context menu or by the middle button is handled
-    // here, and so is a dead key that no input method composed (DeadKeys.h); everything
-    // else goes to Qt's own field unchanged. The context menu is the
+    // A paste by key, by the context menu or by the middle button reads the clipboard once
+    // and is inserted here; a long one in a field without a limit as one step of its own.
+    // A typed, dropped or composed text ends at its first character 0, as a text the program
+    // writes does, and a dead key that no input method composed is composed here (DeadKeys.h).
+    // Everything else goes to Qt's own field unchanged. The context menu is the
     // field's own, with the entries and captions of Qt's standard one.
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
 
 private:
     // A long paste as one step that can be undone and redone: the other text and where the
@@ -54,6 +67,16 @@ private:
 
     // A field without a length limit takes a long text whole, in one step.
     bool TakesLongPastes() const;
+    // What an insertion of text would put into the field: up to its first character 0, and
+    // in a field with a limit no more characters than it can keep. Nothing where the field's
+    // text would grow beyond kLongestText; the refusal is shown at once, or once the event
+    // at hand is over.
+    enum class Refusal { Now, Later };
+    std::optional<QString> Insertable(QString text, Refusal refusal) const;
+    std::optional<QString> Insertable(QByteArray utf8, Refusal refusal) const;
+    bool WouldBeTooLong(qsizetype inserted) const;
+    void Paste(QClipboard::Mode mode);
+    void StartUndoStep();
     void PasteLong(const QString& pasted);
     void ShowText(const QString& text);
     bool CanUndoLongPaste() const;
@@ -63,7 +86,6 @@ private:
     void OnTextChanged(const QString& text);
 
     // What the context menu's entries do where a long paste has its own undo step.
-    void PasteFromMenu();
     bool CanUndoFromMenu() const;
     bool CanRedoFromMenu() const;
     void UndoFromMenu();

@@ -4,6 +4,8 @@
 // paste keeps its own undo step, and no entry has to be found by a caption or a position.
 #include "Edit.h"
 
+#include "EditClipboard.h"
+
 #include <QAction>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -62,8 +64,9 @@ void TEdit::contextMenuEvent(QContextMenuEvent* event)
         menu->addSeparator();
     AddEntry(*menu, {"Cu&t", "edit-cut", QKeySequence::Cut, writable, copyable, [this] { cut(); }});
     AddEntry(*menu, {"&Copy", "edit-copy", QKeySequence::Copy, true, copyable, [this] { copy(); }});
-    AddEntry(*menu, {"&Paste", "edit-paste", QKeySequence::Paste, writable,
-                     !QGuiApplication::clipboard()->text().isEmpty(), [this] { PasteFromMenu(); }});
+    // Whether there is a text to paste is asked without fetching it.
+    AddEntry(*menu, {"&Paste", "edit-paste", QKeySequence::Paste, writable, ClipboardOffersText(QClipboard::Clipboard),
+                     [this] { Paste(QClipboard::Clipboard); }});
     AddEntry(*menu, {"Delete", "edit-delete", QKeySequence::UnknownKey, writable,
                      !text().isEmpty() && hasSelectedText(), [this] { del(); }});
     menu->addSeparator();

@@ -1,14 +1,28 @@
-// How an edit field without a length limit takes a long pasted text: whole, in one step that
-// can be undone, without Qt's per-character undo record.
+// How an edit field takes a text from outside: a paste, read once from the clipboard, a drop
+// and an input method's text, each cut at its first character 0 and refused where it would
+// make the field's text too long; and how a field without a length limit takes a long pasted
+// text: whole, in one step that can be undone, without Qt's per-character undo record.
 #include "Edit.h"
 
+#include "AnsiCodePage.h"
 #include "DeadKeys.h"
+#include "EditClipboard.h"
+#include "Events.h"
+#include "Exception.h"
 
 #include <QClipboard>
+#include <QDropEvent>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QStyleHints>
+#include <QTimer>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -17,9 +31,48 @@ namespace {
 // text as a whole, the same text, with one undo step of its own.
 constexpr qsizetype kLongTextLength = 64 * 1024;
 
+// The layout of a long text is made of many blocks too small to go back to the system on
+// their own; once they are freed, glibc keeps them in its heap (40 MiB after 10 MB).
+void GiveFreedMemoryBack()
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
+
 bool IsSteadyCursor()
 {
     return QGuiApplication::styleHints()->cursorFlashTime() == 0;
+}
+
+QString UpToNul(QString text)
+{
+    const qsizetype nul = text.indexOf(QChar(u'\0'));
+    if (nul >= 0)
+        text.truncate(nul);
+    return text;
+}
+
+// The first count characters; a character outside the Basic Multilingual Plane is never split.
+QString FirstCharacters(const QString& text, qsizetype count)
+{
+    qsizetype units = 0;
+    for (; count > 0 && units < text.size(); --count)
+        units += text[units].isHighSurrogate() && units + 1 < text.size() && text[units + 1].isLowSurrogate() ? 2 : 1;
+    return text.left(units);
+}
+
+// The refusal goes to the error box like any error that leaves a handler; later, once the
+// event at hand is over, where a box would keep another program waiting.
+void ShowRefusal(bool later)
+{
+    const QString message = QStringLiteral(u"Der eingefügte Text ist zu lang: höchstens %1 Zeichen passen in das Feld.")
+                                .arg(TEdit::kLongestText);
+    const auto show = [error = std::make_exception_ptr(Exception(QStringToAnsi(message)))] { HandOverError(error); };
+    if (later)
+        QTimer::singleShot(0, show);
+    else
+        show();
 }
 
 } // namespace
@@ -30,27 +83,34 @@ void TEdit::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
+    if (event->matches(QKeySequence::Paste) && !isReadOnly()) {
+        // Ctrl+Shift+Insert pastes the selection where the desktop has one, as in Qt's own field.
+        const bool selection = event->key() == Qt::Key_Insert
+                            && event->modifiers() == (Qt::ControlModifier | Qt::ShiftModifier)
+                            && QGuiApplication::clipboard()->supportsSelection();
+        Paste(selection ? QClipboard::Selection : QClipboard::Clipboard);
+        event->accept();
+        return;
+    }
     if (TakesLongPastes()) {
-        if (event->matches(QKeySequence::Paste)) {
-            // Ctrl+Shift+Insert pastes the selection where the desktop has one, as in Qt's own field.
-            const bool selection = event->key() == Qt::Key_Insert
-                                && event->modifiers() == (Qt::ControlModifier | Qt::ShiftModifier)
-                                && QGuiApplication::clipboard()->supportsSelection();
-            const QString pasted = QGuiApplication::clipboard()->text(selection ? QClipboard::Selection : QClipboard::Clipboard);
-            if (pasted.size() > kLongTextLength) {
-                PasteLong(pasted);
-                event->accept();
-                return;
-            }
-        } else if (event->matches(QKeySequence::Undo) && CanUndoLongPaste()) {
+        if (event->matches(QKeySequence::Undo) && CanUndoLongPaste()) {
             UndoLongPaste();
             event->accept();
             return;
-        } else if (event->matches(QKeySequence::Redo) && CanRedoLongPaste()) {
+        }
+        if (event->matches(QKeySequence::Redo) && CanRedoLongPaste()) {
             RedoLongPaste();
             event->accept();
             return;
         }
+    }
+    if (event->text().contains(QChar(u'\0'))) {
+        QKeyEvent upToNul(event->type(), event->key(), event->modifiers(), event->nativeScanCode(),
+                          event->nativeVirtualKey(), event->nativeModifiers(), UpToNul(event->text()),
+                          event->isAutoRepeat(), static_cast<quint16>(event->count()), event->device());
+        QLineEdit::keyPressEvent(&upToNul);
+        event->setAccepted(upToNul.isAccepted());
+        return;
     }
     QLineEdit::keyPressEvent(event);
 }
@@ -69,26 +129,122 @@ void TEdit::keyReleaseEvent(QKeyEvent* event)
 
 void TEdit::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::MiddleButton && TakesLongPastes() && QGuiApplication::clipboard()->supportsSelection()) {
-        const QString pasted = QGuiApplication::clipboard()->text(QClipboard::Selection);
-        if (pasted.size() > kLongTextLength) {
-            // As in Qt's field: the text goes where the cursor is, not over a selection.
-            deselect();
-            PasteLong(pasted);
-            event->accept();
-            return;
-        }
+    if (event->button() == Qt::MiddleButton && !isReadOnly() && QGuiApplication::clipboard()->supportsSelection()) {
+        // As in Qt's field: the text goes where the cursor is, not over a selection.
+        deselect();
+        Paste(QClipboard::Selection);
+        event->accept();
+        return;
     }
     QLineEdit::mouseReleaseEvent(event);
 }
 
-void TEdit::PasteFromMenu()
+void TEdit::dropEvent(QDropEvent* event)
 {
-    const QString pasted = QGuiApplication::clipboard()->text(QClipboard::Clipboard);
-    if (TakesLongPastes() && pasted.size() > kLongTextLength)
-        PasteLong(pasted);
-    else
-        paste();
+    if (isReadOnly() || event->mimeData() == nullptr) {
+        QLineEdit::dropEvent(event);
+        return;
+    }
+    // The box would keep the program that drags waiting for the end of its drop.
+    const std::optional<QString> dropped = Insertable(OfferedText(*event->mimeData()), Refusal::Later);
+    if (!dropped || dropped->isEmpty()) {
+        event->ignore();
+        return;
+    }
+    // Qt's own drop asks for the text once more: it gets the one read here.
+    QMimeData text;
+    text.setText(*dropped);
+    QDropEvent same(event->position(), event->possibleActions(), &text, event->buttons(), event->modifiers(),
+                    event->type());
+    same.setDropAction(event->dropAction());
+    QLineEdit::dropEvent(&same);
+    if (same.isAccepted()) {
+        event->setDropAction(same.dropAction());
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+void TEdit::inputMethodEvent(QInputMethodEvent* event)
+{
+    if (event->commitString().isEmpty() || isReadOnly()) {
+        QLineEdit::inputMethodEvent(event);
+        return;
+    }
+    const std::optional<QString> committed = Insertable(event->commitString(), Refusal::Later);
+    if (committed == event->commitString()) {
+        QLineEdit::inputMethodEvent(event);
+        return;
+    }
+    // A refused text replaces nothing either.
+    QInputMethodEvent changed(event->preeditString(), event->attributes());
+    if (committed)
+        changed.setCommitString(*committed, event->replacementStart(), event->replacementLength());
+    QLineEdit::inputMethodEvent(&changed);
+    event->setAccepted(changed.isAccepted());
+}
+
+bool TEdit::WouldBeTooLong(qsizetype inserted) const
+{
+    return text().size() - selectionLength() + inserted > kLongestText;
+}
+
+std::optional<QString> TEdit::Insertable(QString text, Refusal refusal) const
+{
+    text = UpToNul(std::move(text));
+    if (maxLength_ > 0)
+        return FirstCharacters(text, maxLength_);
+    if (WouldBeTooLong(text.size())) {
+        ShowRefusal(refusal == Refusal::Later);
+        return std::nullopt;
+    }
+    return text;
+}
+
+std::optional<QString> TEdit::Insertable(QByteArray utf8, Refusal refusal) const
+{
+    const qsizetype nul = utf8.indexOf('\0');
+    if (nul >= 0)
+        utf8.truncate(nul);
+    if (maxLength_ > 0) {
+        // No character takes more than four bytes: what the field can keep lies in the first ones.
+        utf8.truncate(4 * static_cast<qsizetype>(maxLength_));
+    } else if (WouldBeTooLong(utf8.size() / 3)) {
+        // Every three bytes make one UTF-16 unit at least: too long already, and not decoded.
+        ShowRefusal(refusal == Refusal::Later);
+        return std::nullopt;
+    }
+    return Insertable(QString::fromUtf8(utf8), refusal);
+}
+
+void TEdit::Paste(QClipboard::Mode mode)
+{
+    // Nothing for a clipboard without a text, or an owner that did not answer in time.
+    const std::optional<QString> pasted = Insertable(ClipboardText(mode), Refusal::Now);
+    if (!pasted || pasted->isEmpty())
+        return;
+    if (TakesLongPastes() && pasted->size() > kLongTextLength) {
+        PasteLong(*pasted);
+        return;
+    }
+    // As with Qt's own paste: one step of the field's undo history, apart from the typing
+    // before and after it.
+    StartUndoStep();
+    insert(*pasted);
+    StartUndoStep();
+}
+
+void TEdit::StartUndoStep()
+{
+    // Qt's field begins a new step of its undo history where the cursor moves, and its own
+    // paste by an internal call that no public function reaches; a move by one character
+    // and back does the same. A selection, which the insertion removes, begins one anyway.
+    if (hasSelectedText() || text().isEmpty())
+        return;
+    const int at = cursorPosition();
+    setCursorPosition(at > 0 ? at - 1 : at + 1);
+    setCursorPosition(at);
 }
 
 bool TEdit::CanUndoFromMenu() const
@@ -198,5 +354,6 @@ void TEdit::OnTextChanged(const QString& text)
         const QFont normal = *fontBeforeLongText_;
         fontBeforeLongText_.reset();
         setFont(normal);
+        GiveFreedMemoryBack();
     }
 }

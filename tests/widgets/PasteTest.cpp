@@ -2,7 +2,9 @@
 // menu and the middle button. A short text and a long one (10 MB, or a few hundred thousand
 // characters where the route is the point) arrive whole, where the cursor is, over a
 // selection; undo and redo take the paste back and bring it again; the character field keeps
-// its one character; the conversions still work. Only hang guards, no timings: how fast a
+// its one character; the conversions still work. Each paste asks the clipboard for its text
+// once; a text ends at its first character 0; one that would make the field's text longer
+// than a field takes is refused with a message. Only hang guards, no timings: how fast a
 // long paste answers is a figure of the speed measurements in bench/.
 
 #include "WidgetTestSupport.h"
@@ -13,6 +15,7 @@
 #include <QContextMenuEvent>
 #include <QElapsedTimer>
 #include <QMenu>
+#include <QMimeData>
 
 namespace {
 
@@ -59,6 +62,50 @@ bool TriggerMenuEntry(TEdit* field, const QString& caption)
     menu->close();
     return triggered;
 }
+
+// Pastes by the route; the middle button where the field ends.
+void PasteBy(Route route, TEdit* field)
+{
+    switch (route) {
+    case Route::CtrlV:
+        QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+        break;
+    case Route::ShiftInsert:
+        QTest::keyClick(field, Qt::Key_Insert, Qt::ShiftModifier);
+        break;
+    case Route::ContextMenu:
+        QVERIFY(TriggerMenuEntry(field, QStringLiteral("Einf&ügen")));
+        break;
+    case Route::MiddleButton:
+        QTest::mouseClick(field, Qt::MiddleButton, {}, QPoint(field->width() - 4, field->height() / 2));
+        break;
+    }
+}
+
+QClipboard::Mode ModeOf(Route route)
+{
+    return route == Route::MiddleButton ? QClipboard::Selection : QClipboard::Clipboard;
+}
+
+// A clipboard text that counts how often it is asked for its data, as a program that owns
+// the clipboard would see the requests.
+class CountingText : public QMimeData {
+public:
+    CountingText(QString text, int& requests) : text_(std::move(text)), requests_(requests) {}
+    QStringList formats() const override { return {QStringLiteral("text/plain")}; }
+    bool hasFormat(const QString& format) const override { return formats().contains(format); }
+
+protected:
+    QVariant retrieveData(const QString& format, QMetaType) const override
+    {
+        ++requests_;
+        return format == QStringLiteral("text/plain") ? QVariant(text_) : QVariant();
+    }
+
+private:
+    QString text_;
+    int& requests_;
+};
 
 } // namespace
 
@@ -113,20 +160,7 @@ private slots:
 
         QElapsedTimer elapsed;
         elapsed.start();
-        switch (route) {
-        case Route::CtrlV:
-            QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
-            break;
-        case Route::ShiftInsert:
-            QTest::keyClick(field, Qt::Key_Insert, Qt::ShiftModifier);
-            break;
-        case Route::ContextMenu:
-            QVERIFY(TriggerMenuEntry(field, QStringLiteral("Einf&ügen")));
-            break;
-        case Route::MiddleButton:
-            QTest::mouseClick(field, Qt::MiddleButton, {}, QPoint(field->width() - 4, field->height() / 2));
-            break;
-        }
+        PasteBy(route, field);
         QCoreApplication::processEvents();
         QVERIFY2(elapsed.elapsed() < kHangMs, qPrintable(QString::number(elapsed.elapsed())));
 
@@ -185,6 +219,144 @@ private slots:
         QTest::keySequence(field, QKeySequence::Undo);
         QTest::keySequence(field, QKeySequence::Undo);
         QVERIFY2(field->text().size() < 6, qPrintable(field->text().left(20)));
+    }
+
+    // A paste where the cursor stands, with no selection, is a step of its own between the
+    // typing before and after it, as in Qt's own field.
+    void pasteIsAStepOfItsOwn()
+    {
+        TEdit* field = form_->EdtCinZCode;
+        field->setFocus();
+        Type(field, QStringLiteral("12"));
+        QApplication::clipboard()->setText(QStringLiteral("34"));
+        QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+        Type(field, QStringLiteral("5"));
+        QCOMPARE(field->text(), QStringLiteral("12345"));
+        QTest::keySequence(field, QKeySequence::Undo);
+        QCOMPARE(field->text(), QStringLiteral("1234"));
+        QTest::keySequence(field, QKeySequence::Undo);
+        QCOMPARE(field->text(), QStringLiteral("12"));
+        QTest::keySequence(field, QKeySequence::Redo);
+        QCOMPARE(field->text(), QStringLiteral("1234"));
+    }
+
+    // Each paste asks the clipboard's owner for its text once, whatever the route and length.
+    void asksForTheTextOnce_data()
+    {
+        QTest::addColumn<Route>("route");
+        QTest::addColumn<QString>("pasted");
+        QTest::newRow("Ctrl+V, short") << Route::CtrlV << QStringLiteral("65");
+        QTest::newRow("Ctrl+V, long") << Route::CtrlV << Long();
+        QTest::newRow("Shift+Insert, short") << Route::ShiftInsert << QStringLiteral("65");
+        QTest::newRow("context menu, short") << Route::ContextMenu << QStringLiteral("65");
+        QTest::newRow("context menu, long") << Route::ContextMenu << Long();
+        QTest::newRow("middle button, short") << Route::MiddleButton << QStringLiteral("65");
+    }
+
+    void asksForTheTextOnce()
+    {
+        QFETCH(Route, route);
+        QFETCH(QString, pasted);
+        QClipboard* clipboard = QApplication::clipboard();
+        if (route == Route::MiddleButton && !clipboard->supportsSelection())
+            QSKIP("this platform has no selection to paste with the middle button");
+        TEdit* field = form_->EdtCinZCode;
+        field->setFocus();
+        int requests = 0;
+        clipboard->setMimeData(new CountingText(pasted, requests), ModeOf(route));
+        PasteBy(route, field);
+        QVERIFY(field->text() == pasted);
+        QCOMPARE(requests, 1);
+    }
+
+    // A pasted or typed text ends at its first character 0, as a text written into a field
+    // does: the field shows what is converted. "65" converts to "A" without an error.
+    void endsAtItsFirstNul_data()
+    {
+        QTest::addColumn<int>("route"); // a Route, or -1 for typed
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("expected");
+        const int typed = -1;
+        QTest::newRow("Ctrl+V") << int(Route::CtrlV) << QString() << "65";
+        QTest::newRow("context menu") << int(Route::ContextMenu) << QString() << "65";
+        QTest::newRow("middle button") << int(Route::MiddleButton) << QString() << "65";
+        QTest::newRow("typed") << typed << QString() << "65";
+        QTest::newRow("Ctrl+V after a blank") << int(Route::CtrlV) << " " << " 65";
+    }
+
+    void endsAtItsFirstNul()
+    {
+        QFETCH(int, route);
+        QFETCH(QString, before);
+        QFETCH(QString, expected);
+        const QString withNul = QStringLiteral("65") + QChar(u'\0') + QStringLiteral("abc");
+        QClipboard* clipboard = QApplication::clipboard();
+        if (route == int(Route::MiddleButton) && !clipboard->supportsSelection())
+            QSKIP("this platform has no selection to paste with the middle button");
+        TEdit* field = form_->EdtCinZCode;
+        field->setFocus();
+        Type(field, before);
+        if (route < 0) {
+            // One key whose text holds the character 0, as an input method may send it.
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_6, Qt::NoModifier, withNul);
+            QApplication::sendEvent(field, &press);
+        } else {
+            clipboard->setText(withNul, ModeOf(Route(route)));
+            PasteBy(Route(route), field);
+        }
+        QCOMPARE(field->text(), expected);
+        const CapturedBox box = CaptureMessageBoxes([&] { QTest::mouseClick(form_->BitBtnCinZUmwandeln, Qt::LeftButton); });
+        QCOMPARE(box.count, 0);
+        QCOMPARE(form_->EdtCinZZeichen->text(), QStringLiteral("A"));
+    }
+
+    // A paste that would make the field's text longer than a field takes is refused with a
+    // message, by every route; the field keeps its text, its selection and its undo step.
+    void refusedWhenTooLong_data()
+    {
+        QTest::addColumn<Route>("route");
+        QTest::addColumn<qsizetype>("length");
+        QTest::addColumn<bool>("selected");
+        constexpr qsizetype most = TEdit::kLongestText;
+        QTest::newRow("Ctrl+V, one too many") << Route::CtrlV << most + 1 << false;
+        QTest::newRow("Ctrl+V, with the field's text one too many") << Route::CtrlV << most - 3 << false;
+        QTest::newRow("Ctrl+V over a selection, one too many") << Route::CtrlV << most + 2 << true;
+        QTest::newRow("Ctrl+V, far too many") << Route::CtrlV << 3 * most + 3 << false;
+        QTest::newRow("Shift+Insert") << Route::ShiftInsert << most + 1 << false;
+        QTest::newRow("context menu") << Route::ContextMenu << most + 1 << false;
+        QTest::newRow("middle button") << Route::MiddleButton << most + 1 << false;
+    }
+
+    void refusedWhenTooLong()
+    {
+        QFETCH(Route, route);
+        QFETCH(qsizetype, length);
+        QFETCH(bool, selected);
+        QClipboard* clipboard = QApplication::clipboard();
+        if (route == Route::MiddleButton && !clipboard->supportsSelection())
+            QSKIP("this platform has no selection to paste with the middle button");
+        TEdit* field = form_->EdtCinZCode;
+        field->setFocus();
+        Type(field, QStringLiteral("12345"));
+        if (selected)
+            field->setSelection(2, 2);
+        clipboard->setText(QString(length, QChar(u'7')), ModeOf(route));
+
+        QElapsedTimer elapsed;
+        elapsed.start();
+        const CapturedBox box = CaptureMessageBoxes([&] { PasteBy(route, field); });
+        QVERIFY2(elapsed.elapsed() < kHangMs, qPrintable(QString::number(elapsed.elapsed())));
+        QCOMPARE(box.count, 1);
+        QCOMPARE(box.text, QStringLiteral(u"Der eingefügte Text ist zu lang: höchstens 50000000 Zeichen passen in das Feld."));
+        QCOMPARE(box.icon, QMessageBox::Critical);
+        QCOMPARE(field->text(), QStringLiteral("12345"));
+        QCOMPARE(field->selectedText(), selected ? QStringLiteral("34") : QString());
+        if (route != Route::MiddleButton)
+            QCOMPARE(field->cursorPosition(), selected ? 4 : 5);
+        // The typing is still the last step to undo.
+        field->deselect();
+        QTest::keySequence(field, QKeySequence::Undo);
+        QVERIFY2(field->text().size() < 5, qPrintable(field->text()));
     }
 
     // Typing after a long paste is one more step: undo takes back the typing, not the paste.

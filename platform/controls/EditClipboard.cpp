@@ -1,0 +1,56 @@
+// Reading a pasted text once. Qt's own reading (QClipboard::text, QMimeData::text) asks the
+// owner for up to three formats one after the other, and on X11 each request waits up to
+// five seconds for an owner that does not answer; where even the list of formats could not
+// be had, every request asks for it anew. A hung owner froze the window for 30 s per Ctrl+V,
+// which read the clipboard twice. Here the list is asked for once and kept by Qt, and the
+// text is asked for in one format: one wait at most, Qt's own, when the owner never answers,
+// lists its formats and then sends nothing, or stalls in the middle of a transfer.
+#include "EditClipboard.h"
+
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QStringList>
+
+namespace {
+
+// In Qt's order of preference; both are UTF-8 by the time Qt hands them over.
+const QString& Utf8Plain()
+{
+    static const QString format = QStringLiteral("text/plain;charset=utf-8");
+    return format;
+}
+
+const QString& Plain()
+{
+    static const QString format = QStringLiteral("text/plain");
+    return format;
+}
+
+} // namespace
+
+QByteArray OfferedText(const QMimeData& data)
+{
+    const QStringList formats = data.formats();
+    for (const QString* format : {&Utf8Plain(), &Plain()}) {
+        if (formats.contains(*format))
+            return data.data(*format);
+    }
+    return {};
+}
+
+QByteArray ClipboardText(QClipboard::Mode mode)
+{
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData(mode);
+    if (data == nullptr)
+        return {};
+    return OfferedText(*data);
+}
+
+bool ClipboardOffersText(QClipboard::Mode mode)
+{
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData(mode);
+    if (data == nullptr)
+        return false;
+    const QStringList formats = data->formats();
+    return formats.contains(Utf8Plain()) || formats.contains(Plain());
+}
