@@ -190,9 +190,10 @@ bool TStringGridAccessible::isColumnSelected(int column) const
 
 bool TStringGridAccessible::isRowSelected(int row) const
 {
-    const int gridRow = row + Grid()->FixedRows();
-    return row >= 0 && row < rowCount() && gridRow >= Grid()->Selection().Top()
-           && gridRow <= Grid()->Selection().Bottom();
+    // A client may ask for any row; only one of the table's is turned into a grid row.
+    if (row < 0 || row >= rowCount())
+        return false;
+    return Grid()->Selection().Contains(row + Grid()->FixedRows());
 }
 
 TStringGridCellAccessible::TStringGridCellAccessible(TStringGrid* grid, int col, int row)
