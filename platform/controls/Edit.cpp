@@ -22,7 +22,8 @@ qsizetype CodePoints(QStringView text)
 
 // QLineEdit counts its limit in UTF-16 units and would keep half of a character outside
 // the Basic Multilingual Plane. Here the limit counts characters: of what an edit
-// inserts, as much is kept as fits, and a character is never split.
+// inserts, as much is kept as fits, and a character is never split. What an edit removes
+// is removed, also from a longer text that the program wrote.
 class TCharacterLimit : public QValidator {
 public:
     TCharacterLimit(QLineEdit* edit, qsizetype limit) : QValidator(edit), limit_(limit)
@@ -59,7 +60,7 @@ public:
         }
         input = kept.toString() + inserted.left(take).toString() + keptEnd.toString();
         position = static_cast<int>(prefix + take);
-        return CodePoints(input) <= limit_ ? Acceptable : Invalid;
+        return CodePoints(input) <= std::max(limit_, CodePoints(before)) ? Acceptable : Invalid;
     }
 
 private:
@@ -92,7 +93,11 @@ void TEdit::SetText(const ByteText& text)
 {
     if (text == Text())
         return;
+    // The limit bounds what the user types or pastes, not what the program writes.
+    const QValidator* limit = validator();
+    setValidator(nullptr);
     setText(AnsiToQString(text.substr(0, text.find('\0'))));
+    setValidator(limit);
 }
 
 QRect TEdit::CharacterRect(int offset) const

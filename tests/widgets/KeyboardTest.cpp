@@ -293,6 +293,24 @@ private slots:
         QCOMPARE(field->text(), after);
     }
 
+    // The limit bounds what the user types, not what the program writes: a longer text
+    // written stays whole, and the user can take from it but not add to it.
+    void characterFieldLimitsTheUserNotTheProgram()
+    {
+        TEdit* field = form_->EdtZinCZeichen;
+        field->SetText("abc");
+        QCOMPARE(field->text(), QStringLiteral("abc"));
+        field->setFocus();
+        field->end(false);
+        Type(field, "d");
+        QCOMPARE(field->text(), QStringLiteral("abc"));
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QCOMPARE(field->text(), QStringLiteral("ab"));
+        field->selectAll();
+        Type(field, "xy");
+        QCOMPARE(field->text(), QStringLiteral("x"));
+    }
+
     // Where each character of a field is drawn, as a screen reader or a magnifier is told:
     // one after the other, each as wide as the character, over its ink.
     void characterRectsLieOverTheirCharacters()
