@@ -68,6 +68,35 @@ private:
     QString accepted_;
 };
 
+bool SplitsPair(const QString& text, int at)
+{
+    return at > 0 && at < text.size() && text[at - 1].isHighSurrogate() && text[at].isLowSurrogate();
+}
+
+// The keys and the mouse put the cursor between characters only; a position given in UTF-16
+// units (a screen reader's, the program's) may fall between the halves of a pair. The cursor
+// then moves behind the character and a selection takes it whole, so that no edit keeps half.
+void KeepWholeCharacters(QLineEdit& edit)
+{
+    const QString text = edit.text();
+    if (!edit.hasSelectedText()) {
+        if (SplitsPair(text, edit.cursorPosition()))
+            edit.setCursorPosition(edit.cursorPosition() + 1);
+        return;
+    }
+    int start = edit.selectionStart();
+    int end = edit.selectionEnd();
+    if (!SplitsPair(text, start) && !SplitsPair(text, end))
+        return;
+    const bool cursorAtStart = edit.cursorPosition() == start;
+    start -= SplitsPair(text, start) ? 1 : 0;
+    end += SplitsPair(text, end) ? 1 : 0;
+    if (cursorAtStart)
+        edit.setSelection(end, start - end);
+    else
+        edit.setSelection(start, end - start);
+}
+
 } // namespace
 
 TEdit::TEdit(QWidget* parent, const TControlProps& props, const TScale& scale)
@@ -82,6 +111,8 @@ TEdit::TEdit(QWidget* parent, const TControlProps& props, const TScale& scale)
         setValidator(new TCharacterLimit(this, props.maxLength));
     setReadOnly(props.readOnly);
     connect(this, &QLineEdit::textChanged, this, &TEdit::OnTextChanged);
+    connect(this, &QLineEdit::cursorPositionChanged, this, [this] { KeepWholeCharacters(*this); });
+    connect(this, &QLineEdit::selectionChanged, this, [this] { KeepWholeCharacters(*this); });
 }
 
 ByteText TEdit::Text() const

@@ -1,8 +1,8 @@
 // libFuzzer target: the message box's text layout on any text and width. A shortened text
 // is the text's start and end around "…", never longer than the characters kept and one,
 // never with half of a pair at a cut. The laid-out block is the text itself with only line
-// breaks added, none where every line fits, and its size is never negative. A message box
-// made for the text fits the screen.
+// breaks added, none where every line fits; it is one line high for each of its lines and
+// never of a negative size. A message box made for the text fits the screen.
 
 #include "FuzzInput.h"
 #include "FuzzText.h"
@@ -58,9 +58,10 @@ void CheckLayout(const QString& text, const QFont& font, int width)
     }
     if (at != text.size())
         __builtin_trap();
+    // One line for each paragraph and one more for each break put in.
     const QFontMetrics metrics(font);
-    const qsizetype lines = text.count(u'\n') + 1;
-    if (block.size.height() < lines * metrics.lineSpacing())
+    const qsizetype lines = text.count(u'\n') + 1 + block.text.count(kLineBreak) - text.count(kLineBreak);
+    if (block.size.height() != lines * metrics.lineSpacing())
         __builtin_trap();
     bool fits = true;
     for (const QString& line : text.split(u'\n'))

@@ -311,6 +311,36 @@ private slots:
         QCOMPARE(field->text(), QStringLiteral("x"));
     }
 
+    // A cursor or a selection placed in UTF-16 units, as a screen reader places them, never
+    // lies between the halves of a character: an edit there takes the character whole.
+    void positionsBetweenHalvesTakeTheWholeCharacter_data()
+    {
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("length");
+        QTest::addColumn<QString>("after");
+        const QString smiley = QStringLiteral("😀");
+        QTest::newRow("cursor inside") << 2 << 0 << "a" + smiley + "xb";
+        QTest::newRow("selection ending inside") << 0 << 2 << QStringLiteral("xb");
+        QTest::newRow("selection starting inside") << 2 << 2 << QStringLiteral("ax");
+        QTest::newRow("selection backwards from inside") << 2 << -2 << QStringLiteral("xb");
+    }
+
+    void positionsBetweenHalvesTakeTheWholeCharacter()
+    {
+        QFETCH(int, start);
+        QFETCH(int, length);
+        QFETCH(QString, after);
+        TEdit* field = form_->EdtCinZCode;
+        field->setText(QStringLiteral("a😀b"));
+        field->setFocus();
+        if (length == 0)
+            field->setCursorPosition(start);
+        else
+            field->setSelection(start, length);
+        Type(field, "x");
+        QCOMPARE(field->text(), after);
+    }
+
     // Where each character of a field is drawn, as a screen reader or a magnifier is told:
     // one after the other, each as wide as the character, over its ink.
     void characterRectsLieOverTheirCharacters()
