@@ -2,11 +2,13 @@
 // Every piece of text found for a boundary lies within the text, holds the offset asked
 // about, and follows the piece before it; an offset outside the text gives nothing and -1
 // for both ends. The field's text interface answers within the text it reads out, and an
-// edit through it changes the field as typing over that range would.
+// edit through it changes the field as typing over that range would, never leaving half of
+// a character.
 
 #include "Edit.h"
 #include "EditAccessibility.h"
 #include "FuzzInput.h"
+#include "FuzzText.h"
 
 #include <QAccessible>
 
@@ -117,8 +119,16 @@ void Ask(TFuzzInput& input, TEdit& field, TEditAccessible& accessible)
             if (field.text() != before)
                 __builtin_trap();
         } else {
-            const int from = std::clamp(std::min(offset, other), 0, count);
-            const int to = std::clamp(std::max(offset, other), 0, count);
+            // A range that ends between the halves of a character takes it whole; an
+            // insertion there goes behind it.
+            int from = std::clamp(std::min(offset, other), 0, count);
+            int to = std::clamp(std::max(offset, other), 0, count);
+            if (from == to && fuzz::SplitsPair(before, from)) {
+                from = to = from + 1;
+            } else {
+                from -= fuzz::SplitsPair(before, from) ? 1 : 0;
+                to += fuzz::SplitsPair(before, to) ? 1 : 0;
+            }
             if (field.text() != before.left(from) + typed + before.mid(to))
                 __builtin_trap();
         }
