@@ -22,7 +22,8 @@ qsizetype CodePoints(QStringView text)
 
 // QLineEdit counts its limit in UTF-16 units and would keep half of a character outside
 // the Basic Multilingual Plane. Here the limit counts characters: of what an edit
-// inserts, as much is kept as fits, and a character is never split.
+// inserts, as much is kept as fits, and a character is never split. What an edit removes
+// is removed, also from a longer text that the program wrote.
 class TCharacterLimit : public QValidator {
 public:
     TCharacterLimit(QLineEdit* edit, qsizetype limit) : QValidator(edit), limit_(limit)
@@ -59,13 +60,42 @@ public:
         }
         input = kept.toString() + inserted.left(take).toString() + keptEnd.toString();
         position = static_cast<int>(prefix + take);
-        return CodePoints(input) <= limit_ ? Acceptable : Invalid;
+        return CodePoints(input) <= std::max(limit_, CodePoints(before)) ? Acceptable : Invalid;
     }
 
 private:
     qsizetype limit_;
     QString accepted_;
 };
+
+bool SplitsPair(const QString& text, int at)
+{
+    return at > 0 && at < text.size() && text[at - 1].isHighSurrogate() && text[at].isLowSurrogate();
+}
+
+// The keys and the mouse put the cursor between characters only; a position given in UTF-16
+// units (a screen reader's, the program's) may fall between the halves of a pair. The cursor
+// then moves behind the character and a selection takes it whole, so that no edit keeps half.
+void KeepWholeCharacters(QLineEdit& edit)
+{
+    const QString text = edit.text();
+    if (!edit.hasSelectedText()) {
+        if (SplitsPair(text, edit.cursorPosition()))
+            edit.setCursorPosition(edit.cursorPosition() + 1);
+        return;
+    }
+    int start = edit.selectionStart();
+    int end = edit.selectionEnd();
+    if (!SplitsPair(text, start) && !SplitsPair(text, end))
+        return;
+    const bool cursorAtStart = edit.cursorPosition() == start;
+    start -= SplitsPair(text, start) ? 1 : 0;
+    end += SplitsPair(text, end) ? 1 : 0;
+    if (cursorAtStart)
+        edit.setSelection(end, start - end);
+    else
+        edit.setSelection(start, end - start);
+}
 
 } // namespace
 
@@ -81,6 +111,8 @@ TEdit::TEdit(QWidget* parent, const TControlProps& props, const TScale& scale)
         setValidator(new TCharacterLimit(this, props.maxLength));
     setReadOnly(props.readOnly);
     connect(this, &QLineEdit::textChanged, this, &TEdit::OnTextChanged);
+    connect(this, &QLineEdit::cursorPositionChanged, this, [this] { KeepWholeCharacters(*this); });
+    connect(this, &QLineEdit::selectionChanged, this, [this] { KeepWholeCharacters(*this); });
 }
 
 ByteText TEdit::Text() const
@@ -92,7 +124,11 @@ void TEdit::SetText(const ByteText& text)
 {
     if (text == Text())
         return;
+    // The limit bounds what the user types or pastes, not what the program writes.
+    const QValidator* limit = validator();
+    setValidator(nullptr);
     setText(AnsiToQString(text.substr(0, text.find('\0'))));
+    setValidator(limit);
 }
 
 QRect TEdit::CharacterRect(int offset) const

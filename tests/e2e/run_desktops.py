@@ -11,7 +11,8 @@ main window the user has moved stays where it was put, also when it is clicked, 
 and restored. An error box with a long text fits the screen, frame included.
 
 Then, on one desktop: the application title of program files named otherwise (a name that
-is not UTF-8, a name that is all extension), a start with Qt's own command-line options
+is not UTF-8, a name that is all extension, a file deleted before it ran, a name that ends
+as the kernel marks a deleted file), a start with Qt's own command-line options
 (they must change nothing), and a GTK platform theme (the boxes keep their classic look).
 
 Each desktop is a display of its own (tools/with-virtual-display), on which this runner
@@ -215,12 +216,14 @@ def check_long_error_box(desktop, program, text, label, shot):
 class ProgramStarted(Program):
     """The program started with the given arguments and extra environment."""
 
-    def __init__(self, desktop, path, args=(), env=None, caption=run_e2e.CAPTION_PATTERN):
+    def __init__(self, desktop, path, args=(), env=None, caption=run_e2e.CAPTION_PATTERN, from_fd=None):
         self.desktop = desktop
         self.stderr = tempfile.TemporaryFile(dir=desktop.workdir)
+        # From an open descriptor the program runs even after its file was deleted.
+        opened = {"executable": f"/proc/self/fd/{from_fd}", "pass_fds": (from_fd,)} if from_fd is not None else {}
         self.proc = subprocess.Popen([path, *args], env={**desktop.env, **(env or {})},
                                      preexec_fn=run_e2e.die_with_parent,
-                                     stdout=subprocess.DEVNULL, stderr=self.stderr)
+                                     stdout=subprocess.DEVNULL, stderr=self.stderr, **opened)
         desktop.processes.append(self.proc)
         try:
             self.window = desktop.find_window(self.proc.pid, caption)
@@ -263,12 +266,21 @@ def close_box(desktop, program):
     wait_for(lambda: not box_windows(desktop, program), 5, "Return did not close the box")
 
 
-def check_title(desktop, workdir, program_path, file_name, title):
+def check_title(desktop, workdir, program_path, file_name, title, deleted=False):
     """A copy of the program under another name: its WM_CLASS class, icon name and error box
-    title are the application title; an empty title stays empty."""
+    title are the application title; an empty title stays empty. A deleted copy is started
+    from a descriptor opened before the deletion."""
     path = os.path.join(os.fsencode(workdir), file_name)
     shutil.copy2(program_path, path)
-    program = ProgramStarted(desktop, path)
+    fd = None
+    if deleted:
+        fd = os.open(path, os.O_RDONLY)
+        os.unlink(path)
+    try:
+        program = ProgramStarted(desktop, path, from_fd=fd)
+    finally:
+        if fd is not None:
+            os.close(fd)
     try:
         props = desktop.properties(program.window)
         expect(run_e2e.prop_strings(props.get("_NET_WM_NAME")), [run_e2e.CAPTION], "caption")
@@ -348,6 +360,10 @@ def check_other_starts(desktop, program_path, report):
                lambda: check_title(desktop, workdir, program_path, b"\xc4BC", "?bc"))
         report("file name .hidden gives an empty title",
                lambda: check_title(desktop, workdir, program_path, b".hidden", ""))
+        report("a file deleted before the start keeps its name as the title",
+               lambda: check_title(desktop, workdir, program_path, b"Geloescht", "Geloescht", deleted=True))
+        report("a file named \"Echt (deleted)\" keeps the whole name as the title",
+               lambda: check_title(desktop, workdir, program_path, b"Echt (deleted)", "Echt (deleted)"))
         report("DejaVu Sans for Arial grows the window", lambda: check_dejavu_for_arial(desktop, program_path))
         plain = {}
         report("plain start", lambda: plain.update(check_looks(desktop, program_path, "plain")))

@@ -293,6 +293,54 @@ private slots:
         QCOMPARE(field->text(), after);
     }
 
+    // The limit bounds what the user types, not what the program writes: a longer text
+    // written stays whole, and the user can take from it but not add to it.
+    void characterFieldLimitsTheUserNotTheProgram()
+    {
+        TEdit* field = form_->EdtZinCZeichen;
+        field->SetText("abc");
+        QCOMPARE(field->text(), QStringLiteral("abc"));
+        field->setFocus();
+        field->end(false);
+        Type(field, "d");
+        QCOMPARE(field->text(), QStringLiteral("abc"));
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QCOMPARE(field->text(), QStringLiteral("ab"));
+        field->selectAll();
+        Type(field, "xy");
+        QCOMPARE(field->text(), QStringLiteral("x"));
+    }
+
+    // A cursor or a selection placed in UTF-16 units, as a screen reader places them, never
+    // lies between the halves of a character: an edit there takes the character whole.
+    void positionsBetweenHalvesTakeTheWholeCharacter_data()
+    {
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("length");
+        QTest::addColumn<QString>("after");
+        const QString smiley = QStringLiteral("😀");
+        QTest::newRow("cursor inside") << 2 << 0 << "a" + smiley + "xb";
+        QTest::newRow("selection ending inside") << 0 << 2 << QStringLiteral("xb");
+        QTest::newRow("selection starting inside") << 2 << 2 << QStringLiteral("ax");
+        QTest::newRow("selection backwards from inside") << 2 << -2 << QStringLiteral("xb");
+    }
+
+    void positionsBetweenHalvesTakeTheWholeCharacter()
+    {
+        QFETCH(int, start);
+        QFETCH(int, length);
+        QFETCH(QString, after);
+        TEdit* field = form_->EdtCinZCode;
+        field->setText(QStringLiteral("a😀b"));
+        field->setFocus();
+        if (length == 0)
+            field->setCursorPosition(start);
+        else
+            field->setSelection(start, length);
+        Type(field, "x");
+        QCOMPARE(field->text(), after);
+    }
+
     // Where each character of a field is drawn, as a screen reader or a magnifier is told:
     // one after the other, each as wide as the character, over its ink.
     void characterRectsLieOverTheirCharacters()
