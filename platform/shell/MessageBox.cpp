@@ -1,7 +1,9 @@
 #include "MessageBox.h"
 
+#include "Form.h"
 #include "MessageText.h"
 #include "Placement.h"
+#include "X11Window.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -51,11 +53,24 @@ QPixmap ClassicIcon(QMessageBox::Icon icon, const QStyle& style)
                                                               : QStyle::SP_MessageBoxInformation);
 }
 
+// The box belongs to the window it was opened from, or else to the tool's main window: a
+// box of nobody's gets a taskbar entry of its own, and a window manager may hide it
+// behind the main window.
+QWidget* OwnerOf(QWidget* openedFrom)
+{
+    if (openedFrom != nullptr)
+        return openedFrom->window();
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (dynamic_cast<TForm*>(window) != nullptr)
+            return window;
+    return nullptr;
+}
+
 } // namespace
 
 TMessageBox::TMessageBox(Icon icon, const QString& title, const QString& text, QWidget* owner,
                          const std::vector<TBoxButton>& buttons)
-    : QMessageBox(icon, title, QString(), QMessageBox::NoButton, owner), wholeText_(text)
+    : QMessageBox(icon, title, QString(), QMessageBox::NoButton, OwnerOf(owner)), wholeText_(text)
 {
     setTextFormat(Qt::PlainText);
     // A title bar with the close box only, over a fixed frame.
@@ -176,6 +191,9 @@ bool TMessageBox::event(QEvent* event)
 
 void TMessageBox::showEvent(QShowEvent* event)
 {
+    // The tool's one taskbar entry is the main window's.
+    if (!event->spontaneous())
+        AskForNoTaskbarEntry(*this);
     QMessageBox::showEvent(event);
     ApplyLayout();
 }
