@@ -2,6 +2,7 @@
 
 #include "Form.h"
 #include "MessageText.h"
+#include "OwnTitleBar.h"
 #include "Placement.h"
 #include "X11Window.h"
 
@@ -73,9 +74,18 @@ TMessageBox::TMessageBox(Icon icon, const QString& title, const QString& text, Q
     : QMessageBox(icon, title, QString(), QMessageBox::NoButton, OwnerOf(owner)), wholeText_(text)
 {
     setTextFormat(Qt::PlainText);
-    // A title bar with the close box only, over a fixed frame.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowCloseButtonHint);
+    // First: QMessageBox gives the box Qt's usual dialog flags again whenever its modality is set.
+    setWindowModality(Qt::ApplicationModal);
+    // A title bar with the close box only, over a fixed frame. Where the platform's own
+    // title bar would offer to minimise and maximise the box whatever it asks, the box draws
+    // its own: a modal box minimised leaves a tool that takes no input.
+    const bool ownTitleBar = TOwnTitleBar::Wanted();
+    // (Qt drops the frameless hint beside any hint for a title bar.)
+    setWindowFlags(ownTitleBar ? Qt::Dialog | Qt::FramelessWindowHint
+                               : Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                                     | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    if (ownTitleBar)
+        new TOwnTitleBar(*this);
     // Captions as given, on every desktop: a platform theme would make "OK" an "&OK".
     QAbstractButton* escape = nullptr;
     for (const TBoxButton& wanted : buttons) {
@@ -89,7 +99,6 @@ TMessageBox::TMessageBox(Icon icon, const QString& title, const QString& text, Q
     if (escape == nullptr && buttons_.size() == 1)
         escape = buttons_.front();
     setEscapeButton(escape);
-    setWindowModality(Qt::ApplicationModal);
     if (QLabel* iconLabel = IconLabel(*this))
         iconLabel->setPixmap(ClassicIcon(icon, *style()));
     const QString marker = QStringLiteral("x");

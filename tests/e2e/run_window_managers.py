@@ -49,7 +49,11 @@ MAXIMISED = {"_NET_WM_STATE_MAXIMIZED_HORZ", "_NET_WM_STATE_MAXIMIZED_VERT"}
 WINDOW_MANAGERS = {
     # Without compositing: no OpenGL on the virtual display.
     "kwin": {"command": ["kwin_x11", "--replace"], "env": {"KWIN_COMPOSE": "N"}, "maximises": False},
-    "fluxbox": {"command": ["fluxbox"], "env": {}, "maximises": True},
+    # No wallpaper: fluxbox's default style sets one through a helper that shows its failure
+    # in a window of its own.
+    "fluxbox": {"command": ["fluxbox"], "env": {}, "maximises": True,
+                "files": {".fluxbox/init": "session.styleOverlay: ~/.fluxbox/overlay\n",
+                          ".fluxbox/overlay": "background: none\n"}},
     "icewm": {"command": ["icewm"], "env": {}, "maximises": True},
     # xfwm4 reads its settings (theme, title bar) from xfconfd, on a session bus of its own.
     "xfwm4": {"command": ["dbus-run-session", "--", "xfwm4", "--compositor=off"], "env": {"NO_AT_BRIDGE": "1"},
@@ -81,6 +85,10 @@ def start_window_manager(desktop, name):
     manager = WINDOW_MANAGERS[name]
     home = os.path.join(desktop.workdir, "home")
     os.makedirs(home, exist_ok=True)
+    for relative, text in manager.get("files", {}).items():
+        os.makedirs(os.path.dirname(os.path.join(home, relative)), exist_ok=True)
+        with open(os.path.join(home, relative), "w", encoding="utf-8") as settings:
+            settings.write(text)
     log = open(os.path.join(desktop.workdir, f"{name}.log"), "w")
     proc = subprocess.Popen(manager["command"], env={**desktop.env, "HOME": home, **manager["env"]},
                             preexec_fn=run_e2e.die_with_parent, stdout=log, stderr=subprocess.STDOUT)
