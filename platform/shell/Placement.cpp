@@ -88,6 +88,7 @@ private:
             if (window_.size() != window_.minimumSize())
                 return;
             window_.setWindowState(window_.windowState() & ~kFilling);
+            leftFilling_ = true;
         }
         centred_ = true;
         window_.removeEventFilter(this);
@@ -113,9 +114,14 @@ private:
     // The place of the frame's top-left corner, as before the show: so the window manager
     // is asked the same way each time. Once a window is shown, QWidget::move places the
     // client area, and some window managers (fluxbox) then take the one for the other.
+    // A window just taken out of the maximised state is placed by its client area: the
+    // window manager (openbox) gives the restored frame its border only afterwards.
     void PutFrameAt(const QPoint& place)
     {
-        window_.windowHandle()->setFramePosition(place);
+        if (leftFilling_)
+            window_.move(place);
+        else
+            window_.windowHandle()->setFramePosition(place);
     }
 
     // The frame is known now: the window goes to the middle by its real outer size, unless
@@ -142,6 +148,7 @@ private:
     QWidget& window_;
     bool centred_ = false;
     bool reframed_ = false;
+    bool leftFilling_ = false;  // the window manager had started the window maximised
     QPoint firstPlace_;  // where the frame's top-left corner was put for the show
 };
 

@@ -39,6 +39,7 @@ STARTS = 3
 OPENINGS = 2
 # A place away from the middle for the window before it is maximised.
 ASIDE = (331, 172)
+MAXIMISE_CYCLES = 3
 # How far the window is dragged by its title bar.
 DRAG = (25, 15)
 DRAG_STEPS = 5
@@ -239,17 +240,22 @@ def check_maximise(desktop, program, name, label):
         expect(net_wm_state(desktop, program.window) & MAXIMISED, set(), "maximised states after a refused request")
         expect(desktop.settled_outer(program.window, "the main window"), before, "after a refused request to maximise")
         return
-    wait_for(lambda: MAXIMISED <= net_wm_state(desktop, program.window), 5, "the window was not maximised")
-    maximised = desktop.settled_outer(program.window, "the maximised main window")
-    desktop.shot(f"window-manager-{label}-maximised.png")
-    if maximised[2] <= before[2] or maximised[3] <= before[3]:
-        raise CheckFailed(f"maximised, the window did not grow: {maximised}")
-    if client_image(desktop, program.window) != looks:
-        raise CheckFailed("maximised, the controls moved or changed")
-    desktop.run(["wmctrl", "-i", "-r", program.window, "-b", "remove,maximized_vert,maximized_horz"])
-    wait_for(lambda: not MAXIMISED & net_wm_state(desktop, program.window), 5, "the window was not restored")
-    expect(desktop.settled_outer(program.window, "the restored main window"), before,
-           "outer rectangle after maximise and restore")
+    # Several times: what the window manager and the tool each do first on a restore varies.
+    for cycle in range(1, MAXIMISE_CYCLES + 1):
+        if cycle > 1:
+            desktop.run(["wmctrl", "-i", "-r", program.window, "-b", "add,maximized_vert,maximized_horz"])
+        wait_for(lambda: MAXIMISED <= net_wm_state(desktop, program.window), 5, "the window was not maximised")
+        maximised = desktop.settled_outer(program.window, "the maximised main window")
+        if cycle == 1:
+            desktop.shot(f"window-manager-{label}-maximised.png")
+        if maximised[2] <= before[2] or maximised[3] <= before[3]:
+            raise CheckFailed(f"maximised, the window did not grow: {maximised}")
+        if client_image(desktop, program.window) != looks:
+            raise CheckFailed("maximised, the controls moved or changed")
+        desktop.run(["wmctrl", "-i", "-r", program.window, "-b", "remove,maximized_vert,maximized_horz"])
+        wait_for(lambda: not MAXIMISED & net_wm_state(desktop, program.window), 5, "the window was not restored")
+        expect(desktop.settled_outer(program.window, "the restored main window"), before,
+               f"outer rectangle after maximise and restore ({cycle})")
 
 
 def on_display(name, program_path):
