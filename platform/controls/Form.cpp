@@ -95,12 +95,24 @@ bool TForm::event(QEvent* event)
 {
     if (event->type() == QEvent::WindowStateChange) {
         // Maximising lifts the fixed size; the controls keep their places.
-        if (windowState() & Qt::WindowMaximized)
+        fixWhenRestored_ = !(windowState() & Qt::WindowMaximized);
+        if (!fixWhenRestored_)
             setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-        else
-            setMaximumSize(minimumSize());
     }
-    return QWidget::event(event);
+    const bool handled = QWidget::event(event);
+    // Restored, the size is fixed again once the window manager has given the window back
+    // its former place. Fixed at once, it would shrink the window still at its maximised
+    // place, and some window managers (fluxbox) keep that place then. A window manager may
+    // also give back a size a little off (fluxbox: 3 pixels less high); the window asks for
+    // its own again.
+    if (fixWhenRestored_ && (event->type() == QEvent::Resize || size() == minimumSize())) {
+        fixWhenRestored_ = false;
+        if (maximumSize() != minimumSize())
+            setMaximumSize(minimumSize());
+        if (size() != minimumSize())
+            resize(minimumSize());
+    }
+    return handled;
 }
 
 bool TForm::eventFilter(QObject* watched, QEvent* event)

@@ -56,4 +56,5 @@ private:
 
     std::vector<TabPlace> tabOrder_;
     std::vector<TBitBtn*> acceleratorButtons_;
+    bool fixWhenRestored_ = false;  // the size is to be fixed again after a restore
 };

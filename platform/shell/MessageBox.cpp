@@ -1,7 +1,10 @@
 #include "MessageBox.h"
 
+#include "Form.h"
 #include "MessageText.h"
+#include "OwnTitleBar.h"
 #include "Placement.h"
+#include "X11Window.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -51,16 +54,38 @@ QPixmap ClassicIcon(QMessageBox::Icon icon, const QStyle& style)
                                                               : QStyle::SP_MessageBoxInformation);
 }
 
+// The box belongs to the window it was opened from, or else to the tool's main window: a
+// box of nobody's gets a taskbar entry of its own, and a window manager may hide it
+// behind the main window.
+QWidget* OwnerOf(QWidget* openedFrom)
+{
+    if (openedFrom != nullptr)
+        return openedFrom->window();
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (dynamic_cast<TForm*>(window) != nullptr)
+            return window;
+    return nullptr;
+}
+
 } // namespace
 
 TMessageBox::TMessageBox(Icon icon, const QString& title, const QString& text, QWidget* owner,
                          const std::vector<TBoxButton>& buttons)
-    : QMessageBox(icon, title, QString(), QMessageBox::NoButton, owner), wholeText_(text)
+    : QMessageBox(icon, title, QString(), QMessageBox::NoButton, OwnerOf(owner)), wholeText_(text)
 {
     setTextFormat(Qt::PlainText);
-    // A title bar with the close box only, over a fixed frame.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowCloseButtonHint);
+    // First: QMessageBox gives the box Qt's usual dialog flags again whenever its modality is set.
+    setWindowModality(Qt::ApplicationModal);
+    // A title bar with the close box only, over a fixed frame. Where the platform's own
+    // title bar would offer to minimise and maximise the box whatever it asks, the box draws
+    // its own: a modal box minimised leaves a tool that takes no input.
+    const bool ownTitleBar = TOwnTitleBar::Wanted();
+    // (Qt drops the frameless hint beside any hint for a title bar.)
+    setWindowFlags(ownTitleBar ? Qt::Dialog | Qt::FramelessWindowHint
+                               : Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                                     | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    if (ownTitleBar)
+        new TOwnTitleBar(*this);
     // Captions as given, on every desktop: a platform theme would make "OK" an "&OK".
     QAbstractButton* escape = nullptr;
     for (const TBoxButton& wanted : buttons) {
@@ -74,7 +99,6 @@ TMessageBox::TMessageBox(Icon icon, const QString& title, const QString& text, Q
     if (escape == nullptr && buttons_.size() == 1)
         escape = buttons_.front();
     setEscapeButton(escape);
-    setWindowModality(Qt::ApplicationModal);
     if (QLabel* iconLabel = IconLabel(*this))
         iconLabel->setPixmap(ClassicIcon(icon, *style()));
     const QString marker = QStringLiteral("x");
@@ -179,6 +203,9 @@ bool TMessageBox::event(QEvent* event)
 
 void TMessageBox::showEvent(QShowEvent* event)
 {
+    // The tool's one taskbar entry is the main window's.
+    if (!event->spontaneous())
+        AskForNoTaskbarEntry(*this);
     QMessageBox::showEvent(event);
     ApplyLayout();
 }

@@ -234,6 +234,46 @@ def check_conversions_and_keys(session, path):
         program.end()
 
 
+def check_box_title_bar(session, path):
+    """The information box offers its close box and nothing to minimise or maximise it: a
+    click where Qt's own title bar puts those two buttons (18 pixels wide, 5 apart, the
+    rightmost 8 pixels from the edge) asks for neither, and the box stays; a click on its
+    close box closes it."""
+    program = Program(session, path, "title-bar")
+    try:
+        program.wait_shown()
+        titles = len(program.toplevel_titles())
+        session.keys("alt+i")
+        wait_for(lambda: len(program.toplevel_titles()) > titles, 10, "Alt+I opened no window")
+        time.sleep(0.5)
+        session.screenshot(os.path.join(session.workdir, "title-bar.png"))
+        # The kiosk shell centres the box on its output, by the box's window geometry.
+        log = program.protocol()
+        toplevels = dict((toplevel, surface) for surface, toplevel in re.findall(
+            r"-> xdg_surface@(\d+)\.get_toplevel\(new id xdg_toplevel@(\d+)\)", log))
+        box = re.findall(r"-> xdg_toplevel@(\d+)\.set_title\(\"Informationen\"\)", log)
+        if not box:
+            raise CheckFailed("no toplevel is titled Informationen")
+        geometries = re.findall(rf"-> xdg_surface@{toplevels[box[-1]]}\.set_window_geometry"
+                                r"\((-?\d+), (-?\d+), (\d+), (\d+)\)", log)
+        width, height = (int(value) for value in geometries[-1][2:])
+        left, top = (OUTPUT_W - width) // 2, (OUTPUT_H - height) // 2
+        for name, from_right in (("minimise", 63), ("maximise", 40)):
+            session.xdo("mousemove", str(left + width - from_right), str(top + 15), "click", "1")
+            time.sleep(0.5)
+            asked = re.findall(r"-> xdg_toplevel@\d+\.(set_minimized|set_maximized)\(", program.protocol())
+            if asked:
+                raise CheckFailed(f"a click where Qt puts the {name} button asked for {asked}")
+            if re.search(r"-> xdg_toplevel@\d+\.destroy\(\)", program.protocol()):
+                raise CheckFailed(f"a click where Qt puts the {name} button closed the box")
+        session.xdo("mousemove", str(left + width - 10), str(top + 10), "click", "1")
+        session.xdo("mousemove", "1000", "750")
+        wait_for(lambda: re.search(r"-> xdg_toplevel@\d+\.destroy\(\)", program.protocol()), 10,
+                 "a click on the close box did not close the box")
+    finally:
+        program.end()
+
+
 def main():
     on_display = sys.argv[1:2] == [ON_DISPLAY]
     args = sys.argv[2:] if on_display else sys.argv[1:]
@@ -259,7 +299,9 @@ def main():
         try:
             session.start()
             for name, check in [("app id is the desktop entry's, SIGTERM ends with 0", check_app_id),
-                                ("conversions, Alt+I and Alt+S by Wayland keys", check_conversions_and_keys)]:
+                                ("conversions, Alt+I and Alt+S by Wayland keys", check_conversions_and_keys),
+                                ("the box offers no minimise or maximise, its close box closes it",
+                                 check_box_title_bar)]:
                 started = time.monotonic()
                 try:
                     check(session, args[0])
@@ -273,7 +315,7 @@ def main():
         finally:
             signal.alarm(0)
             session.stop()
-            for name in ("converted.png", "information.png", "after.png", "keys.log"):
+            for name in ("converted.png", "information.png", "after.png", "keys.log", "title-bar.png", "title-bar.log"):
                 if os.path.exists(os.path.join(workdir, name)):
                     shutil.copy(os.path.join(workdir, name), os.path.join(os.getcwd(), "wayland-" + name))
     if failures:

@@ -1,0 +1,353 @@
+#!/usr/bin/env python3
+"""The real Kerbolan under other X11 window managers: KWin, fluxbox, IceWM and xfwm4.
+
+Usage: run_window_managers.py PATH/TO/kerbolan
+
+Under each window manager, over three starts, each box opened twice in each start:
+- the main window at its first show and both boxes at each opening stand at Left = (screen
+  width - outer width) / 2, Top likewise, the outer size being the frame that this window
+  manager really adds (KWin and fluxbox report it only after the window has appeared);
+- both boxes belong to the main window (WM_TRANSIENT_FOR) and ask for no taskbar entry of
+  their own (_NET_WM_STATE_SKIP_TASKBAR);
+- a box that the window manager lets the user minimise comes back when the main window is
+  activated, so that the tool never looks frozen;
+- a main window the user has moved stays where it was put, also when clicked, minimised and
+  restored;
+- maximising: KWin and xfwm4 refuse it for a window of fixed size, fluxbox and IceWM allow
+  it. Where it is allowed, the controls keep their places and restoring gives back the
+  former size and place; where it is refused, nothing changes.
+
+Each window manager runs on a display of its own (tools/with-virtual-display), all at once;
+on each this runner runs itself again. Screenshots land in the current directory. Exits
+non-zero if any check fails.
+"""
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+import run_e2e
+from run_desktops import PlacementDesktop, into_cinz_code
+from run_e2e import CheckFailed, Overrun, Program, expect, wait_for
+
+SCREEN = (1280, 1024)
+STARTS = 3
+OPENINGS = 2
+# A place away from the middle for the window before it is maximised.
+ASIDE = (331, 172)
+MAXIMISE_CYCLES = 3
+# How far the window is dragged by its title bar.
+DRAG = (25, 15)
+DRAG_STEPS = 5
+MAXIMISED = {"_NET_WM_STATE_MAXIMIZED_HORZ", "_NET_WM_STATE_MAXIMIZED_VERT"}
+
+# Each window manager: how it is started, with what in its environment, and whether it lets
+# a window of fixed size be maximised. Each gets a home folder of its own for its settings.
+WINDOW_MANAGERS = {
+    # Without compositing: no OpenGL on the virtual display.
+    "kwin": {"command": ["kwin_x11", "--replace"], "env": {"KWIN_COMPOSE": "N"}, "maximises": False},
+    # No wallpaper: fluxbox's default style sets one through a helper that shows its failure
+    # in a window of its own.
+    "fluxbox": {"command": ["fluxbox"], "env": {}, "maximises": True,
+                "files": {".fluxbox/init": "session.styleOverlay: ~/.fluxbox/overlay\n",
+                          ".fluxbox/overlay": "background: none\n"}},
+    "icewm": {"command": ["icewm"], "env": {}, "maximises": True},
+    # xfwm4 reads its settings (theme, title bar) from xfconfd, on a session bus of its own.
+    "xfwm4": {"command": ["dbus-run-session", "--", "xfwm4", "--compositor=off"], "env": {"NO_AT_BRIDGE": "1"},
+              "maximises": False},
+}
+TOOLS = ["kwin_x11", "fluxbox", "icewm", "xfwm4", "dbus-run-session"]
+
+
+def xprop(desktop, window, *names):
+    return desktop.run(["xprop", "-id", window, *names])
+
+
+def net_wm_state(desktop, window):
+    return set(re.findall(r"_NET_WM_STATE_\w+", xprop(desktop, window, "_NET_WM_STATE")))
+
+
+def wm_state(desktop, window):
+    match = re.search(r"window state: (\w+)", xprop(desktop, window, "WM_STATE"))
+    return match.group(1) if match else None
+
+
+def transient_for(desktop, window):
+    match = re.search(r"window id # (0x[0-9a-f]+)", xprop(desktop, window, "WM_TRANSIENT_FOR"))
+    return int(match.group(1), 16) if match else None
+
+
+def start_window_manager(desktop, name):
+    """Starts the window manager and waits until it manages the screen."""
+    manager = WINDOW_MANAGERS[name]
+    home = os.path.join(desktop.workdir, "home")
+    os.makedirs(home, exist_ok=True)
+    for relative, text in manager.get("files", {}).items():
+        os.makedirs(os.path.dirname(os.path.join(home, relative)), exist_ok=True)
+        with open(os.path.join(home, relative), "w", encoding="utf-8") as settings:
+            settings.write(text)
+    log = open(os.path.join(desktop.workdir, f"{name}.log"), "w")
+    proc = subprocess.Popen(manager["command"], env={**desktop.env, "HOME": home, **manager["env"]},
+                            preexec_fn=run_e2e.die_with_parent, stdout=log, stderr=subprocess.STDOUT)
+    desktop.processes.insert(0, proc)
+
+    def managing():
+        if proc.poll() is not None:
+            raise CheckFailed(f"{name} ended with {proc.returncode}")
+        return "window id" in desktop.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False)
+    wait_for(managing, 30, f"{name} did not start")
+    # The window managers set up their frames and panels a moment after they announce themselves.
+    time.sleep(1)
+
+
+def box_windows(desktop, program, title):
+    pattern = "^" + re.escape(title) + "$"
+    return [w for w in desktop.visible_windows(program.proc.pid, pattern) if w != program.window]
+
+
+def expect_owned_without_taskbar_entry(desktop, program, box, what):
+    expect(transient_for(desktop, box), int(program.window), f"{what}: WM_TRANSIENT_FOR")
+    if "_NET_WM_STATE_SKIP_TASKBAR" not in net_wm_state(desktop, box):
+        raise CheckFailed(f"{what}: no _NET_WM_STATE_SKIP_TASKBAR in {sorted(net_wm_state(desktop, box))}")
+
+
+def open_box(desktop, program, kind):
+    """Opens the information dialog or the error box; returns its window and title."""
+    program.activate()
+    if kind == "information dialog":
+        program.keys("alt+i")
+        title = "Informationen"
+    else:
+        into_cinz_code(desktop, program)
+        program.type("abc")
+        program.keys("Tab", "Return")
+        title = "kerbolan"
+    boxes = wait_for(lambda: box_windows(desktop, program, title), 10, f"the {kind} did not appear")
+    return boxes[0], title
+
+
+def close_box(desktop, program, box, title, kind):
+    desktop.xdo("windowactivate", box)
+    wait_for(lambda: desktop.active_window() == box, 5, f"the {kind} did not become active")
+    program.keys("Return")
+    wait_for(lambda: not box_windows(desktop, program, title), 5, f"Return did not close the {kind}")
+
+
+def check_box_openings(desktop, program, kind, label, shot):
+    """The box at each opening: centred by its outer size, owned by the main window, without
+    a taskbar entry; the same outer size each time."""
+    sizes = []
+    for opening in range(1, OPENINGS + 1):
+        box, title = open_box(desktop, program, kind)
+        what = f"{kind} (opening {opening})"
+        try:
+            outer = desktop.expect_centred(box, what)
+            sizes.append(outer[2:])
+            expect_owned_without_taskbar_entry(desktop, program, box, what)
+            if shot and opening == 1:
+                desktop.shot(shot)
+        finally:
+            close_box(desktop, program, box, title, kind)
+    expect(sizes, [sizes[0]] * OPENINGS, f"outer sizes of the {kind} at each opening")
+
+
+def check_minimised_box_comes_back(desktop, program):
+    """A box minimised by the window manager's own means comes back when the main window is
+    activated; one the window manager will not minimise stays."""
+    box, title = open_box(desktop, program, "information dialog")
+    try:
+        desktop.settled_outer(box, "the information dialog")
+        desktop.xdo("windowminimize", box)
+        time.sleep(1)
+        minimised = wm_state(desktop, box) == "Iconic"
+        print(f"note: the window manager {'minimised' if minimised else 'did not minimise'} the box", flush=True)
+        desktop.xdo("windowactivate", program.window)
+        wait_for(lambda: wm_state(desktop, box) == "Normal" and desktop.outer(box), 5,
+                 "the minimised box did not come back when the main window was activated")
+        desktop.expect_centred(box, "the box come back")
+    finally:
+        close_box(desktop, program, box, title, "information dialog")
+
+
+def drag_by_title_bar(desktop, window, outer, dx, dy):
+    """Drags the window by its title bar in steps and lets go; returns where it went. Window
+    managers differ in where a drag starts: at the button press, or (fluxbox) at the first
+    motion after it. So the window goes by the drag, give or take the first step."""
+    x, y = outer[0] + 60, outer[1] + 8
+    desktop.xdo("mousemove", str(x), str(y), "mousedown", "1")
+    try:
+        for step in range(1, DRAG_STEPS + 1):
+            desktop.xdo("mousemove", str(x + dx * step // DRAG_STEPS), str(y + dy * step // DRAG_STEPS))
+            time.sleep(0.1)
+    finally:
+        desktop.xdo("mouseup", "1")
+    dragged = desktop.settled_outer(window, "the dragged main window")
+    gone = (dragged[0] - outer[0], dragged[1] - outer[1])
+    if abs(gone[0] - dx) > dx // DRAG_STEPS or abs(gone[1] - dy) > dy // DRAG_STEPS:
+        raise CheckFailed(f"dragged by {(dx, dy)}, the window went by {gone}")
+    return dragged
+
+
+def check_moved_window_stays(desktop, program):
+    program.activate()
+    desktop.xdo("windowmove", program.window, "30", "40")
+    moved = desktop.settled_outer(program.window, "the moved main window")
+    if moved[:2] == desktop.centred(moved):
+        raise CheckFailed("the window did not move")
+    desktop.xdo("mousemove", "--window", program.window, "100", "500", "click", "1")
+    time.sleep(0.3)
+    expect(desktop.settled_outer(program.window, "the clicked main window"), moved, "after a click")
+    dragged = drag_by_title_bar(desktop, program.window, moved, DRAG[0], DRAG[1])
+    desktop.xdo("mousemove", "--window", program.window, "100", "500", "click", "1")
+    time.sleep(0.3)
+    expect(desktop.settled_outer(program.window, "the clicked main window"), dragged, "after the second click")
+    desktop.xdo("windowminimize", "--sync", program.window)
+    program.activate()
+    expect(desktop.settled_outer(program.window, "the restored main window"), dragged, "after minimise and restore")
+
+
+def client_image(desktop, window):
+    """The client area's first 438 x 591 pixels, once two captures agree."""
+    def raw():
+        return subprocess.run(["import", "-window", window, "-crop", f"{run_e2e.CLIENT_W}x{run_e2e.CLIENT_H}+0+0",
+                               "-depth", "8", "rgb:-"], env=desktop.env, capture_output=True, timeout=10).stdout
+    previous = raw()
+    deadline = time.monotonic() + 5
+    while time.monotonic() < deadline:
+        time.sleep(0.3)
+        current = raw()
+        if current == previous:
+            return current
+        previous = current
+    raise CheckFailed("the window's picture did not settle")
+
+
+def check_maximise(desktop, program, name, label):
+    program.activate()
+    # Window managers differ in whether the place asked for is the frame's or the client's.
+    desktop.xdo("windowmove", program.window, str(ASIDE[0]), str(ASIDE[1]))
+    wait_for(lambda: abs((desktop.outer(program.window) or (0, 0))[0] - ASIDE[0]) < 50, 5,
+             f"the window did not go near {ASIDE}")
+    before = desktop.settled_outer(program.window, "the main window aside")
+    looks = client_image(desktop, program.window)
+    desktop.run(["wmctrl", "-i", "-r", program.window, "-b", "add,maximized_vert,maximized_horz"])
+    if not WINDOW_MANAGERS[name]["maximises"]:
+        time.sleep(1)
+        expect(net_wm_state(desktop, program.window) & MAXIMISED, set(), "maximised states after a refused request")
+        expect(desktop.settled_outer(program.window, "the main window"), before, "after a refused request to maximise")
+        return
+    # Several times: what the window manager and the tool each do first on a restore varies.
+    for cycle in range(1, MAXIMISE_CYCLES + 1):
+        if cycle > 1:
+            desktop.run(["wmctrl", "-i", "-r", program.window, "-b", "add,maximized_vert,maximized_horz"])
+        wait_for(lambda: MAXIMISED <= net_wm_state(desktop, program.window), 5, "the window was not maximised")
+        maximised = desktop.settled_outer(program.window, "the maximised main window")
+        if cycle == 1:
+            desktop.shot(f"window-manager-{label}-maximised.png")
+        if maximised[2] <= before[2] or maximised[3] <= before[3]:
+            raise CheckFailed(f"maximised, the window did not grow: {maximised}")
+        if client_image(desktop, program.window) != looks:
+            raise CheckFailed("maximised, the controls moved or changed")
+        desktop.run(["wmctrl", "-i", "-r", program.window, "-b", "remove,maximized_vert,maximized_horz"])
+        wait_for(lambda: not MAXIMISED & net_wm_state(desktop, program.window), 5, "the window was not restored")
+        expect(desktop.settled_outer(program.window, "the restored main window"), before,
+               f"outer rectangle after maximise and restore ({cycle})")
+
+
+def on_display(name, program_path):
+    signal.signal(signal.SIGALRM, run_e2e.overrun)
+    signal.alarm(200)
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(f"{name}: terminated"))
+    failures = []
+
+    def report(check_name, check):
+        began = time.monotonic()
+        try:
+            check()
+            print(f"PASS {name}: {check_name} ({time.monotonic() - began:.1f} s)", flush=True)
+        except Exception as error:  # one broken check must not stop the others
+            failures.append(check_name)
+            print(f"FAIL {name}: {check_name}: {error}", flush=True)
+
+    with tempfile.TemporaryDirectory(prefix=f"kerbolan-{name}-") as workdir:
+        path = os.path.join(workdir, "kerbolan")
+        shutil.copy2(program_path, path)
+        desktop = PlacementDesktop(workdir, SCREEN)
+        try:
+            start_window_manager(desktop, name)
+            for start in range(1, STARTS + 1):
+                label = f"{name}-{start}"
+                program = Program(desktop, path)
+                try:
+                    def main_window():
+                        desktop.expect_centred(program.window, "main window at its first show")
+                        if start == 1:
+                            desktop.shot(f"window-manager-{name}-main.png")
+                    report(f"start {start}: main window centred", main_window)
+                    for kind, shot in (("information dialog", f"window-manager-{name}-information.png"),
+                                       ("error box", f"window-manager-{name}-error.png")):
+                        report(f"start {start}: {kind} centred, owned, without a taskbar entry",
+                               lambda kind=kind, shot=shot: check_box_openings(
+                                   desktop, program, kind, label, shot if start == 1 else None))
+                    if start == 1:
+                        report("a minimised box comes back", lambda: check_minimised_box_comes_back(desktop, program))
+                        report("moved main window stays when clicked", lambda: check_moved_window_stays(desktop, program))
+                    if start == 2:
+                        allowed = "allowed" if WINDOW_MANAGERS[name]["maximises"] else "refused"
+                        report(f"maximise ({allowed}) and restore",
+                               lambda: check_maximise(desktop, program, name, label))
+                finally:
+                    program.end()
+        except (CheckFailed, Overrun) as error:
+            failures.append("desktop")
+            print(f"FAIL {name}: {error}", flush=True)
+        finally:
+            signal.alarm(0)
+            desktop.stop()
+    return 1 if failures else 0
+
+
+def main():
+    if sys.argv[1:2] == [run_e2e.ON_DISPLAY] and len(sys.argv) == 4 and sys.argv[2] in WINDOW_MANAGERS:
+        return on_display(sys.argv[2], sys.argv[3])
+    if len(sys.argv) != 2 or not os.access(sys.argv[1], os.X_OK):
+        sys.exit("usage: run_window_managers.py PATH/TO/kerbolan")
+    missing = [tool for tool in run_e2e.TOOLS + TOOLS if shutil.which(tool) is None]
+    if missing:
+        sys.exit("window managers: missing tools: " + ", ".join(missing) + " (see packages.txt)")
+    # All at once, each on a display of its own.
+    runs = {}
+    for name in WINDOW_MANAGERS:
+        command = run_e2e.on_virtual_display(
+            ["--screen", f"{SCREEN[0]}x{SCREEN[1]}", "--dpi", "96", "--no-window-manager"],
+            sys.executable, os.path.abspath(__file__), run_e2e.ON_DISPLAY, name, sys.argv[1])
+        runs[name] = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+    failures = []
+    deadline = time.monotonic() + 220
+    for name, run in runs.items():
+        try:
+            output, _ = run.communicate(timeout=max(1, deadline - time.monotonic()))
+        except subprocess.TimeoutExpired:
+            # The display's script ends what it started when it is terminated.
+            run.terminate()
+            try:
+                output, _ = run.communicate(timeout=10)
+            except subprocess.TimeoutExpired:
+                run.kill()
+                output, _ = run.communicate()
+            output += f"FAIL {name}: overran 220 s\n"
+        print(output, end="", flush=True)
+        if run.returncode != 0:
+            failures.append(name)
+    if failures:
+        print("window managers: failed: " + "; ".join(failures))
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
