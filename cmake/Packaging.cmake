@@ -73,7 +73,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The libraries' packages come from dpkg-shlibdeps. The tool asks for Arial by name and
 # gets its metric-compatible stand-in, Liberation Sans. On a Wayland desktop Qt needs its
-# Wayland platform plugin to run natively; without it the tool runs through XWayland.
+# Wayland platform plugin to run natively; without it the tool runs through XWayland, and
+# where a session has no X11 at all it says that qt6-wayland is missing. apt installs
+# recommended packages unless told not to; on X11 the plugin is of no use.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
