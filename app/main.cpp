@@ -17,7 +17,9 @@ int main(int argc, char** argv)
                    stderr);
         return 1;
     }
-    DisplayStartGuard displayStart("kerbolan: die grafische Anzeige ist nicht erreichbar");
+    DisplayStartGuard displayStart("kerbolan: die grafische Anzeige ist nicht erreichbar",
+                                   "kerbolan: Qt fehlt die Wayland-Plattform; "
+                                   "installieren Sie das Paket qt6-wayland");
     // Read while the connection to the display is made; the window's first text needs it.
     EarlyFontConfiguration fontConfiguration;
     const auto application = MakeApplication(argc, argv);

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes Kerbolan's bitmap resources: the four 36x18 button glyphs and
-MAINICON.bmp (the build makes the desktop's PNG icons from it).
+MAINICON.bmp with its small sizes MAINICON16.bmp and MAINICON24.bmp (the
+build makes the desktop's PNG icons from them).
 
 Plain Python on purpose (struct + zlib only), so the output is the same
 byte for byte on every machine.  Run from the repository root:
@@ -171,6 +172,57 @@ MAINICON = [
     "tttttttttttttttttttttttttttttttt",
 ]
 
+# The same tile for 16 pixels, where the desktop would shrink the 32-pixel one until the
+# digits run together: no margin or shadow, one-pixel strokes, digits three pixels wide,
+# the arrow's head open so that it does not read as a plus.
+MAINICON16 = [
+    "tkkkkkkkkkkkkkkt",
+    "kwwwwwwwwwwwwwwk",
+    "kwwwwwwnnwwwwwwk",
+    "kwwwwwnwwnwwwwwk",
+    "kwwwwnwwwwnwwwwk",
+    "kwwwwnnnnnnwwwwk",
+    "kwwwwnwwwwnwwwwk",
+    "kwwwwnwwwwnwwwwk",
+    "kwwwwwwwwwwwwwwk",
+    "kwwmwwwrrrwrrrwk",
+    "kwwwmwwrwwwrwwwk",
+    "kwmmmmwrrrwrrrwk",
+    "kwwwmwwrwrwwwrwk",
+    "kwwmwwwrrrwrrrwk",
+    "kwwwwwwwwwwwwwwk",
+    "tkkkkkkkkkkkkkkt",
+]
+
+# And for 24 pixels (48 is it doubled): a one-pixel margin and shadow, the letter in
+# two-pixel strokes, the 32-pixel icon's digits and a shorter arrow with an open head.
+MAINICON24 = [
+    "tttttttttttttttttttttttt",
+    "ttkkkkkkkkkkkkkkkkkkkttt",
+    "tkwwwwwwwwwwwwwwwwwwwktt",
+    "tkwwwwwwwwnnnwwwwwwwwkdt",
+    "tkwwwwwwwnnwnnwwwwwwwkdt",
+    "tkwwwwwwwnnwnnwwwwwwwkdt",
+    "tkwwwwwwnnwwwnnwwwwwwkdt",
+    "tkwwwwwwnnnnnnnwwwwwwkdt",
+    "tkwwwwwwnnwwwnnwwwwwwkdt",
+    "tkwwwwwnnwwwwwnnwwwwwkdt",
+    "tkwwwwwnnwwwwwnnwwwwwkdt",
+    "tkwwwwwwwwwwwwwwwwwwwkdt",
+    "tkwwwwwwwwwwwwwwwwwwwkdt",
+    "tkwwwwwwwwrrrrwrrrrrwkdt",
+    "tkwwwmwwwrrwwwwrrwwwwkdt",
+    "tkwwwwmwwrrwwwwrrrrwwkdt",
+    "tkwmmmmmwrrrrwwwwwrrwkdt",
+    "tkwwwwmwwrrwrrwwwwrrwkdt",
+    "tkwwwmwwwrrwrrwrrwrrwkdt",
+    "tkwwwwwwwwrrrwwwrrrwwkdt",
+    "tkwwwwwwwwwwwwwwwwwwwkdt",
+    "ttkkkkkkkkkkkkkkkkkkkddt",
+    "tttddddddddddddddddddddt",
+    "tttttttttttttttttttttttt",
+]
+
 
 def to_indices(art, width, height):
     assert len(art) == height, len(art)
@@ -245,8 +297,9 @@ def main():
         # Left half normal, right half disabled: the button picks one.
         write_bmp4(os.path.join(glyph_dir, name + ".bmp"),
                    side_by_side(normal, disabled(normal, shadow)))
-    icon = to_indices(MAINICON, 32, 32)
-    write_bmp4(os.path.join(HERE, "MAINICON.bmp"), icon)
+    for name, art, size in [("MAINICON", MAINICON, 32), ("MAINICON16", MAINICON16, 16),
+                            ("MAINICON24", MAINICON24, 24)]:
+        write_bmp4(os.path.join(HERE, name + ".bmp"), to_indices(art, size, size))
 
 
 if __name__ == "__main__":

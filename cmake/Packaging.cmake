@@ -24,15 +24,21 @@ install(FILES ${kerbolan_generated}/${KERBOLAN_APP_ID}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
 # The icon, named after the desktop entry's Icon key, at the sizes desktops and software
-# centres ask for: the 32-pixel art with every pixel repeated.
+# centres ask for, each pixel art with every pixel repeated: 16 and 24 pixels have art of
+# their own, since the 32-pixel art shrunk that far is unreadable; 48 is the 24-pixel art
+# doubled, 64, 128 and 256 the 32-pixel art.
 set(kerbolan_icons)
-foreach(factor 1 2 4)
-    math(EXPR size "32 * ${factor}")
+foreach(entry 16:MAINICON16:1 24:MAINICON24:1 32:MAINICON:1 48:MAINICON24:2 64:MAINICON:2
+              128:MAINICON:4 256:MAINICON:8)
+    string(REPLACE ":" ";" entry ${entry})
+    list(GET entry 0 size)
+    list(GET entry 1 art)
+    list(GET entry 2 factor)
     set(icon ${kerbolan_generated}/icons/${size}x${size}/kerbolan.png)
     add_custom_command(OUTPUT ${icon}
                        COMMAND ${CMAKE_COMMAND} -E make_directory ${kerbolan_generated}/icons/${size}x${size}
-                       COMMAND kerbolan_enlarge_icon ${kerbolan_resources}/MAINICON.bmp ${factor} ${icon}
-                       DEPENDS kerbolan_enlarge_icon ${kerbolan_resources}/MAINICON.bmp
+                       COMMAND kerbolan_enlarge_icon ${kerbolan_resources}/${art}.bmp ${factor} ${icon}
+                       DEPENDS kerbolan_enlarge_icon ${kerbolan_resources}/${art}.bmp
                        VERBATIM)
     list(APPEND kerbolan_icons ${icon})
     install(FILES ${icon} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
@@ -73,7 +79,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The libraries' packages come from dpkg-shlibdeps. The tool asks for Arial by name and
 # gets its metric-compatible stand-in, Liberation Sans. On a Wayland desktop Qt needs its
-# Wayland platform plugin to run natively; without it the tool runs through XWayland.
+# Wayland platform plugin to run natively; without it the tool runs through XWayland, and
+# where a session has no X11 at all it says that qt6-wayland is missing. apt installs
+# recommended packages unless told not to; on X11 the plugin is of no use.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")

@@ -19,7 +19,13 @@ struct HeldMessage {
 
 constexpr const char* kDisplayVariables[] = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"};
 
+// Qt's warning when a platform it was to try is not installed; on Debian its Wayland
+// platforms, "wayland" and "wayland-egl", come with the package qt6-wayland.
+constexpr const char* kPluginCategory = "qt.qpa.plugin";
+constexpr const char* kWaylandNotFound = "Could not find the Qt platform plugin \"wayland";
+
 const char* gFailureLine = nullptr;
+const char* gWaylandMissingLine = nullptr;
 QtMessageHandler gPreviousHandler = nullptr;
 std::vector<HeldMessage> gHeld;
 
@@ -32,13 +38,24 @@ std::string Printable(const char* value)
     return text;
 }
 
+// Whether Qt was to try its Wayland platform and found it not installed: then that, not the
+// display, is what stands in the way, even where a compositor runs.
+bool WaylandPlatformMissing()
+{
+    for (const HeldMessage& message : gHeld) {
+        if (message.category == kPluginCategory && message.text.startsWith(QLatin1String(kWaylandNotFound)))
+            return true;
+    }
+    return false;
+}
+
 void HoldOrFail(QtMsgType type, const QMessageLogContext& context, const QString& text)
 {
     if (type != QtFatalMsg) {
         gHeld.push_back({type, QByteArray(context.category), text});
         return;
     }
-    std::string line = gFailureLine;
+    std::string line = WaylandPlatformMissing() ? gWaylandMissingLine : gFailureLine;
     const char* separator = " (";
     for (const char* variable : kDisplayVariables) {
         const char* value = std::getenv(variable);
@@ -60,9 +77,10 @@ void HoldOrFail(QtMsgType type, const QMessageLogContext& context, const QString
 
 } // namespace
 
-DisplayStartGuard::DisplayStartGuard(const char* failureLine)
+DisplayStartGuard::DisplayStartGuard(const char* failureLine, const char* waylandMissingLine)
 {
     gFailureLine = failureLine;
+    gWaylandMissingLine = waylandMissingLine;
     gHeld.clear();
     gPreviousHandler = qInstallMessageHandler(HoldOrFail);
 }

@@ -24,7 +24,7 @@ CAPTION = "Kerbolan (V1.1)"
 OUTPUT_W, OUTPUT_H = 700, 700
 # The four edit fields in window coordinates: left, top, width, height.
 FIELDS = {name: control_rect(name) for name in ("EdtZinCZeichen", "EdtZinCCode", "EdtCinZCode", "EdtCinZZeichen")}
-TOOLS = ["Xvfb", "weston", "xdotool", "xwininfo", "convert", "compare"]
+TOOLS = ["Xvfb", "weston", "xdotool", "xwininfo", "convert", "compare", "qtpaths6"]
 
 
 class Session:
@@ -274,6 +274,28 @@ def check_box_title_bar(session, path):
         program.end()
 
 
+def check_without_wayland_platform(session, path):
+    # A copy of the tool beside a qt.conf whose plugin folder holds Qt's X11 platform alone,
+    # as where qt6-wayland is not installed; the compositor runs and X11 is not named.
+    folder = os.path.join(session.workdir, "without-wayland")
+    platforms = os.path.join(folder, "plugins", "platforms")
+    os.makedirs(platforms)
+    installed = subprocess.run(["qtpaths6", "--query", "QT_INSTALL_PLUGINS"], capture_output=True, text=True,
+                               check=True, timeout=10).stdout.strip()
+    os.symlink(os.path.join(installed, "platforms", "libqxcb.so"), os.path.join(platforms, "libqxcb.so"))
+    with open(os.path.join(folder, "qt.conf"), "w") as conf:
+        conf.write(f"[Paths]\nPlugins={os.path.join(folder, 'plugins')}\n")
+    copy = os.path.join(folder, "kerbolan")
+    shutil.copy2(path, copy)
+    for name, variables in [("platform chosen by Qt", {}), ("QT_QPA_PLATFORM=wayland", {"QT_QPA_PLATFORM": "wayland"})]:
+        env = dict(session.env, WAYLAND_DISPLAY=session.socket, **variables)
+        done = subprocess.run([copy], env=env, capture_output=True, text=True, timeout=20)
+        wanted = (f"kerbolan: Qt fehlt die Wayland-Plattform; installieren Sie das Paket qt6-wayland "
+                  f"(WAYLAND_DISPLAY={session.socket}" + "".join(f", {k}={v}" for k, v in variables.items()) + ").")
+        if done.returncode != 1 or done.stdout or done.stderr.splitlines() != [wanted]:
+            raise CheckFailed(f"{name}: exit code {done.returncode}, stderr {done.stderr!r}")
+
+
 def main():
     on_display = sys.argv[1:2] == [ON_DISPLAY]
     args = sys.argv[2:] if on_display else sys.argv[1:]
@@ -282,7 +304,7 @@ def main():
     missing = [tool for tool in TOOLS if shutil.which(tool) is None]
     if missing:
         sys.exit("wayland: missing tools: " + ", ".join(missing) + " (install weston xvfb xdotool x11-utils "
-                 "imagemagick qt6-wayland, see packages.txt)")
+                 "imagemagick qt6-wayland qt6-base-dev-tools, see packages.txt)")
     if not on_display:
         # This runner again, on an X server of its own in a fresh session; Weston is its only client
         # with windows, so no window manager.
@@ -301,7 +323,9 @@ def main():
             for name, check in [("app id is the desktop entry's, SIGTERM ends with 0", check_app_id),
                                 ("conversions, Alt+I and Alt+S by Wayland keys", check_conversions_and_keys),
                                 ("the box offers no minimise or maximise, its close box closes it",
-                                 check_box_title_bar)]:
+                                 check_box_title_bar),
+                                ("without Qt's Wayland platform the missing package is named",
+                                 check_without_wayland_platform)]:
                 started = time.monotonic()
                 try:
                     check(session, args[0])

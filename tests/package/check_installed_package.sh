@@ -84,18 +84,22 @@ check_appstream_compose() {
         || fail "appstreamcli compose made no 64x64 icon"
 }
 
-# The icon at 32, 64 and 128 pixels: the larger ones are the 32-pixel art with each pixel
+# The icon at 16, 24, 32, 48, 64, 128 and 256 pixels: 16, 24 and 32 are the pixel art as
+# drawn, 48 is the 24-pixel art and the larger ones the 32-pixel art with each pixel
 # repeated, not a smoothed enlargement.
 check_icons() {
-    local icons=$work/tree/usr/share/icons/hicolor size differing
-    for size in 32 64 128; do
+    local icons=$work/tree/usr/share/icons/hicolor resources size art differing
+    resources=$(realpath "$(dirname "$0")/../../resources")
+    for size in 16 24 32 48 64 128 256; do
         [ "$(identify -format '%wx%h' "$icons/${size}x$size/apps/kerbolan.png")" = "${size}x$size" ] \
             || fail "the ${size}x$size icon is missing or has another size"
     done
-    for size in 64 128; do
-        differing=$(convert "$icons/32x32/apps/kerbolan.png" -sample "${size}x$size" png:- \
+    for entry in 16:MAINICON16 24:MAINICON24 32:MAINICON 48:MAINICON24 64:MAINICON 128:MAINICON 256:MAINICON; do
+        size=${entry%%:*}
+        art=${entry#*:}
+        differing=$(convert "$resources/$art.bmp" -sample "${size}x$size" png:- \
                     | compare -metric AE - "$icons/${size}x$size/apps/kerbolan.png" null: 2>&1) || true
-        [ "$differing" = 0 ] || fail "the ${size}x$size icon is not the 32x32 one enlarged pixel for pixel ($differing pixels differ)"
+        [ "$differing" = 0 ] || fail "the ${size}x$size icon is not $art.bmp enlarged pixel for pixel ($differing pixels differ)"
     done
 }
 
@@ -112,7 +116,7 @@ step "installing $(basename "$deb")"
 
 desktop=/usr/share/applications/$APP_ID.desktop
 metainfo=/usr/share/metainfo/$APP_ID.metainfo.xml
-for file in /usr/bin/kerbolan "$desktop" "$metainfo" /usr/share/icons/hicolor/{32x32,64x64,128x128}/apps/kerbolan.png \
+for file in /usr/bin/kerbolan "$desktop" "$metainfo" /usr/share/icons/hicolor/{16x16,24x24,32x32,48x48,64x64,128x128,256x256}/apps/kerbolan.png \
             /usr/share/man/man1/kerbolan.1.gz /usr/share/doc/kerbolan/copyright /usr/share/doc/kerbolan/changelog.Debian.gz; do
     dpkg -S "$file" >/dev/null 2>&1 || fail "$file is not installed by the package"
 done
