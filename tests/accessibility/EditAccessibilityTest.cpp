@@ -217,8 +217,18 @@ private slots:
             QCOMPARE(attributes, first);
         }
         // Every pair is name:value;, as the bridge splits them.
-        for (const QString& pair : first.split(u';', Qt::SkipEmptyParts))
+        QMap<QString, QString> said;
+        for (const QString& pair : first.split(u';', Qt::SkipEmptyParts)) {
             QCOMPARE(pair.count(u':'), 1);
+            said.insert(pair.section(u':', 0, 0), pair.section(u':', 1));
+        }
+        // The fields' font, Arial of 13 pixels, regular; black text on the white of a text
+        // field, which a read-only field keeps.
+        const QMap<QString, QString> wanted = {
+            {"font-family", "Arial"},      {"font-size", "9.75pt"},        {"font-weight", "400"},
+            {"font-style", "normal"},      {"color", "rgb(0,0,0)"},        {"background-color", "rgb(255,255,255)"},
+        };
+        QCOMPARE(said, wanted);
     }
 
     void fieldsAreTextsWithTheirState_data()
