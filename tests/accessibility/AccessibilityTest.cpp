@@ -120,6 +120,7 @@ private slots:
     {
         QAccessibleInterface* grid = Accessible(form_->StrGridListung);
         QCOMPARE(grid->role(), QAccessible::Table);
+        QVERIFY(grid->state().extSelectable); // a run of rows, by Shift and the arrows
         QCOMPARE(grid->text(QAccessible::Name), QStringLiteral("Auflistung"));
         QCOMPARE(grid->parent()->role(), QAccessible::Grouping);
         QVERIFY(table_ != nullptr);
@@ -260,6 +261,8 @@ private slots:
         };
         QCOMPARE(selectedByState(), 1); // the current cell, code 0
         QVERIFY(table_->cellAt(0, 1)->state().selected);
+        QVERIFY(!grid->hasFocus());
+        QVERIFY(!table_->cellAt(0, 1)->state().focused); // the focus is elsewhere
         QCOMPARE(table_->selectedRows(), QList<int>{0});
 
         grid->setFocus(Qt::TabFocusReason);
