@@ -263,6 +263,14 @@ private slots:
         QVERIFY(table_->cellAt(0, 1)->state().selected);
         QVERIFY(!grid->hasFocus());
         QVERIFY(!table_->cellAt(0, 1)->state().focused); // the focus is elsewhere
+        // Every cell is read-only; only the character cells can take the focus and be
+        // selected, not the codes nor the headers.
+        for (QAccessibleInterface* cell : {table_->cellAt(0, 1), table_->cellAt(0, 0), Accessible(grid)->child(1)}) {
+            const bool body = cell == table_->cellAt(0, 1);
+            QVERIFY(cell->state().readOnly);
+            QCOMPARE(bool(cell->state().focusable), body);
+            QCOMPARE(bool(cell->state().selectable), body);
+        }
         QCOMPARE(table_->selectedRows(), QList<int>{0});
 
         grid->setFocus(Qt::TabFocusReason);
