@@ -61,6 +61,45 @@ private slots:
         QCOMPARE(labels.front().first->object(), form_->findChild<QWidget*>(label));
     }
 
+    // On any form: the nearest label left of a field whose rows meet the field's names it,
+    // a field with a name of its own keeps it, and a caption with an accelerator names its
+    // field without becoming its buddy.
+    void fieldsAreNamedByTheNearestLabelOnTheirRow()
+    {
+        QWidget form;
+        const TScale scale;
+        const auto field = [&](int top) {
+            TControlProps props;
+            props.bounds = {100, top, 80, 24};
+            return new TEdit(&form, props, scale);
+        };
+        const auto label = [&](int left, int top, const char* caption) {
+            TControlProps props;
+            props.bounds = {left, top, 30, 16};
+            props.caption = caption;
+            return new TLabel(&form, props, scale);
+        };
+        TEdit* nearer = field(10);
+        label(0, 14, "Weit:");
+        label(40, 14, "Nah:");
+        TEdit* touching = field(50);
+        label(40, 73, "Unten:"); // its top row is the field's bottom row
+        TEdit* named = field(90);
+        named->setAccessibleName(QStringLiteral("Eigen"));
+        label(40, 94, "Fremd:");
+        TEdit* accelerated = field(130);
+        TLabel* withAccelerator = label(40, 134, "&Wert:");
+        TEdit* alone = field(170);
+        label(190, 174, "Rechts:"); // right of the field
+        NameFieldsAfterTheirLabels(&form);
+        QCOMPARE(nearer->accessibleName(), QStringLiteral("Nah"));
+        QCOMPARE(touching->accessibleName(), QStringLiteral("Unten"));
+        QCOMPARE(named->accessibleName(), QStringLiteral("Eigen"));
+        QCOMPARE(accelerated->accessibleName(), QStringLiteral("Wert"));
+        QCOMPARE(withAccelerator->buddy(), nullptr);
+        QCOMPARE(alone->accessibleName(), QString());
+    }
+
     void captionsAreSpokenWithoutAmpersandAndColon_data()
     {
         QTest::addColumn<QString>("caption");
