@@ -136,6 +136,8 @@ private slots:
         const QString longName = QStringLiteral(":31999.") + QString(100, u'0');
         QTest::newRow("cut at 80") << longName << QString()
                                    << start + " (DISPLAY=" + longName.left(80).toLatin1() + ").\n";
+        QTest::newRow("a Wayland display alone") << QString() << "kerbolan-none"
+                                                 << start + " (WAYLAND_DISPLAY=kerbolan-none).\n";
         QTest::newRow("both variables") << ":31999" << "kerbolan-none"
                                         << start + " (DISPLAY=:31999, WAYLAND_DISPLAY=kerbolan-none).\n";
     }
@@ -145,7 +147,9 @@ private slots:
         QFETCH(QString, display);
         QFETCH(QString, wayland);
         QFETCH(QByteArray, line);
-        QProcessEnvironment environment = Environment({{"DISPLAY", display}});
+        QProcessEnvironment environment = Environment({});
+        if (!display.isEmpty())
+            environment.insert(QStringLiteral("DISPLAY"), display);
         if (!wayland.isEmpty())
             environment.insert(QStringLiteral("WAYLAND_DISPLAY"), wayland);
         const Ended ended = RunToTheEnd(environment);
