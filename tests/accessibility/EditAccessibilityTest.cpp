@@ -77,6 +77,8 @@ private slots:
         QTest::newRow("word inside") << hello << at << 3 << word << "Hallo" << 0 << 5;
         QTest::newRow("the blank between") << hello << at << 5 << word << " " << 5 << 6;
         QTest::newRow("word at the end") << hello << at << 10 << word << "Welt" << 6 << 10;
+        QTest::newRow("blanks between are one piece") << "ab   cd" << at << 3 << word << "   " << 2 << 5;
+        QTest::newRow("marks between are one piece") << "ab;,.cd" << at << 3 << word << ";,." << 2 << 5;
         QTest::newRow("word before the last") << hello << before << 8 << word << " " << 5 << 6;
         QTest::newRow("nothing before the first word") << hello << before << 2 << word << "" << 0 << 0;
         QTest::newRow("word after the first") << hello << after << 0 << word << " " << 5 << 6;
@@ -294,6 +296,10 @@ private slots:
         QCOMPARE(std::pair(start, end), std::pair(1, 3));
         iface->removeSelection(0);
         QCOMPARE(iface->selectionCount(), 0);
+        iface->setSelection(0, 1, 3);
+        iface->removeSelection(1); // there is no second one
+        QCOMPARE(iface->selectionCount(), 1);
+        iface->removeSelection(0);
         iface->setCursorPosition(4);
         QCOMPARE(iface->cursorPosition(), 4);
         iface->setCursorPosition(99);
@@ -358,6 +364,13 @@ private slots:
         QCOMPARE(text->characterCount(), spoken.size());
         QCOMPARE(text->text(0, text->characterCount()), spoken);
         QCOMPARE(Ask(text, Where::At, 0, QAccessible::LineBoundary), (Piece{spoken, 0, int(spoken.size())}));
+        // Every letter of the name is where the one character is drawn.
+        if (!shown.isEmpty()) {
+            const QRect drawn = text->characterRect(0);
+            QVERIFY(!drawn.isEmpty());
+            for (int offset = 1; offset < spoken.size(); ++offset)
+                QCOMPARE(text->characterRect(offset), drawn);
+        }
         // Tab into the field selects all that it shows, and so all that is said.
         form_->EdtCinZZeichen->selectAll();
         int start = -1;
