@@ -344,6 +344,14 @@ private slots:
         QCOMPARE(table_->selectedColumns(), QList<int>{1});
         QVERIFY(table_->isColumnSelected(1));
         QVERIFY(!table_->isColumnSelected(0));
+
+        // All but the first code: the column is not all selected.
+        QTest::keyClick(grid, Qt::Key_Home, Qt::ControlModifier);
+        QTest::keyClick(grid, Qt::Key_Down);
+        QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(table_->selectedRowCount(), 255);
+        QVERIFY(!table_->isColumnSelected(1));
+        QCOMPARE(table_->selectedColumnCount(), 0);
     }
 
     void cellsAreWhereTheGridDrawsThem()
@@ -366,6 +374,19 @@ private slots:
         QVERIFY(!last->state().invisible);
         QVERIFY(first->state().invisible);
         QCOMPARE(Accessible(grid)->child(1)->rect(), onScreen(1, 0)); // the header stays
+
+        // A row cut off at the bottom counts with its visible part only.
+        const QRect view(grid->viewport()->mapToGlobal(QPoint(0, 0)), grid->viewport()->size());
+        QTest::keyClick(grid, Qt::Key_Home, Qt::ControlModifier);
+        int cut = 0;
+        for (int row = 0; row < table_->rowCount(); ++row) {
+            const QRect place = table_->cellAt(row, 1)->rect();
+            if (place.isEmpty())
+                continue;
+            QVERIFY2(view.contains(place), qPrintable(QString::number(row)));
+            cut += place.height() < onScreen(1, row + 1).height() ? 1 : 0;
+        }
+        QCOMPARE(cut, 1);
     }
 
 private:

@@ -364,12 +364,17 @@ private slots:
         QCOMPARE(text->characterCount(), spoken.size());
         QCOMPARE(text->text(0, text->characterCount()), spoken);
         QCOMPARE(Ask(text, Where::At, 0, QAccessible::LineBoundary), (Piece{spoken, 0, int(spoken.size())}));
-        // Every letter of the name is where the one character is drawn.
+        // Every letter of the name is where the one character is drawn, and a point after
+        // the character is after the whole name.
         if (!shown.isEmpty()) {
             const QRect drawn = text->characterRect(0);
             QVERIFY(!drawn.isEmpty());
             for (int offset = 1; offset < spoken.size(); ++offset)
                 QCOMPARE(text->characterRect(offset), drawn);
+            QCOMPARE(text->offsetAtPoint(QPoint(drawn.left() + 1, drawn.center().y())), 0);
+            const QRect field(form_->EdtCinZZeichen->mapToGlobal(QPoint(0, 0)), form_->EdtCinZZeichen->size());
+            QVERIFY(drawn.right() < field.right() - 4);
+            QCOMPARE(text->offsetAtPoint(QPoint(field.right() - 4, drawn.center().y())), int(spoken.size()));
         }
         // Tab into the field selects all that it shows, and so all that is said.
         form_->EdtCinZZeichen->selectAll();
