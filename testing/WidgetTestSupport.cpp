@@ -71,3 +71,25 @@ void Type(QWidget* widget, const QString& text)
         QTest::sendKeyEvent(QTest::Release, widget, key, character, modifiers);
     }
 }
+
+QString MainHueOf(const QImage& icon)
+{
+    int red = 0;
+    int yellow = 0;
+    int blue = 0;
+    for (int y = 0; y < icon.height(); ++y)
+        for (int x = 0; x < icon.width(); ++x) {
+            const QColor colour = icon.pixelColor(x, y);
+            if (colour.alpha() < 128 || colour.hsvSaturation() < 150 || colour.value() < 100)
+                continue;
+            const int hue = colour.hsvHue();
+            red += hue < 20 || hue > 340 ? 1 : 0;
+            yellow += hue >= 40 && hue <= 70 ? 1 : 0;
+            blue += hue >= 200 && hue <= 260 ? 1 : 0;
+        }
+    if (red + yellow + blue == 0)
+        return QStringLiteral("none");
+    if (red >= yellow && red >= blue)
+        return QStringLiteral("red");
+    return yellow >= blue ? QStringLiteral("yellow") : QStringLiteral("blue");
+}

@@ -46,3 +46,7 @@ CapturedBox CaptureMessageBoxes(const std::function<void()>& action, Qt::Key clo
 
 // Types a text into the widget with real key events.
 void Type(QWidget* widget, const QString& text);
+
+// The hue that most of an icon's strong colours have: "red", "yellow", "blue", or "none"
+// when the icon has no strong colour.
+QString MainHueOf(const QImage& icon);

@@ -27,7 +27,7 @@ QPoint CentredOnPrimaryScreen(const QSize& outerSize)
 
 // The frame of the last of the tool's windows that was shown framed: the best guess for
 // the next one before the window manager has framed it.
-QMargins& KnownFrame()
+QMargins& KnownFrameStore()
 {
     static QMargins frame;
     return frame;
@@ -103,7 +103,7 @@ private:
             return;
         }
         if (!frame.isNull())
-            KnownFrame() = frame;
+            KnownFrameStore() = frame;
         const QRect outer = window_.frameGeometry();
         const QPoint wanted = CentredOnPrimaryScreen(outer.size());
         if (outer.topLeft() != wanted)
@@ -136,7 +136,7 @@ private:
             return;
         reframed_ = true;
         qApp->removeNativeEventFilter(this);
-        KnownFrame() = frame;
+        KnownFrameStore() = frame;
         // Qt may not have heard yet that the frame pushed the window down and to the right.
         const QPoint client = window_.geometry().topLeft();
         const bool stayed = client == firstPlace_ || client == firstPlace_ + QPoint(frame.left(), frame.top());
@@ -153,6 +153,11 @@ private:
 };
 
 } // namespace
+
+QMargins KnownFrame()
+{
+    return KnownFrameStore();
+}
 
 int ExpectedFrameHeight()
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QMargins>
+
 class QWidget;
 
 // Centres a top-level window on the primary screen by its outer size, frame and title bar
@@ -10,6 +12,10 @@ class QWidget;
 // placed so when it is first shown in the normal state. It is never moved again after
 // that, so a window the user has moved stays where it was put.
 void CentreWhenFirstShown(QWidget& window);
+
+// The frame, title bar included, that the window manager gave the last of the tool's windows
+// that was shown framed; empty before the first.
+QMargins KnownFrame();
 
 // The height that title bar and frame add to the next window: what the window manager gave
 // the last of the tool's windows that was shown framed, or a usual figure before the first.

@@ -61,6 +61,45 @@ private slots:
         QCOMPARE(labels.front().first->object(), form_->findChild<QWidget*>(label));
     }
 
+    // On any form: the nearest label left of a field whose rows meet the field's names it,
+    // a field with a name of its own keeps it, and a caption with an accelerator names its
+    // field without becoming its buddy.
+    void fieldsAreNamedByTheNearestLabelOnTheirRow()
+    {
+        QWidget form;
+        const TScale scale;
+        const auto field = [&](int top) {
+            TControlProps props;
+            props.bounds = {100, top, 80, 24};
+            return new TEdit(&form, props, scale);
+        };
+        const auto label = [&](int left, int top, const char* caption) {
+            TControlProps props;
+            props.bounds = {left, top, 30, 16};
+            props.caption = caption;
+            return new TLabel(&form, props, scale);
+        };
+        TEdit* nearer = field(10);
+        label(0, 14, "Weit:");
+        label(40, 14, "Nah:");
+        TEdit* touching = field(50);
+        label(40, 73, "Unten:"); // its top row is the field's bottom row
+        TEdit* named = field(90);
+        named->setAccessibleName(QStringLiteral("Eigen"));
+        label(40, 94, "Fremd:");
+        TEdit* accelerated = field(130);
+        TLabel* withAccelerator = label(40, 134, "&Wert:");
+        TEdit* alone = field(170);
+        label(190, 174, "Rechts:"); // right of the field
+        NameFieldsAfterTheirLabels(&form);
+        QCOMPARE(nearer->accessibleName(), QStringLiteral("Nah"));
+        QCOMPARE(touching->accessibleName(), QStringLiteral("Unten"));
+        QCOMPARE(named->accessibleName(), QStringLiteral("Eigen"));
+        QCOMPARE(accelerated->accessibleName(), QStringLiteral("Wert"));
+        QCOMPARE(withAccelerator->buddy(), nullptr);
+        QCOMPARE(alone->accessibleName(), QString());
+    }
+
     void captionsAreSpokenWithoutAmpersandAndColon_data()
     {
         QTest::addColumn<QString>("caption");
@@ -120,6 +159,7 @@ private slots:
     {
         QAccessibleInterface* grid = Accessible(form_->StrGridListung);
         QCOMPARE(grid->role(), QAccessible::Table);
+        QVERIFY(grid->state().extSelectable); // a run of rows, by Shift and the arrows
         QCOMPARE(grid->text(QAccessible::Name), QStringLiteral("Auflistung"));
         QCOMPARE(grid->parent()->role(), QAccessible::Grouping);
         QVERIFY(table_ != nullptr);
@@ -260,6 +300,16 @@ private slots:
         };
         QCOMPARE(selectedByState(), 1); // the current cell, code 0
         QVERIFY(table_->cellAt(0, 1)->state().selected);
+        QVERIFY(!grid->hasFocus());
+        QVERIFY(!table_->cellAt(0, 1)->state().focused); // the focus is elsewhere
+        // Every cell is read-only; only the character cells can take the focus and be
+        // selected, not the codes nor the headers.
+        for (QAccessibleInterface* cell : {table_->cellAt(0, 1), table_->cellAt(0, 0), Accessible(grid)->child(1)}) {
+            const bool body = cell == table_->cellAt(0, 1);
+            QVERIFY(cell->state().readOnly);
+            QCOMPARE(bool(cell->state().focusable), body);
+            QCOMPARE(bool(cell->state().selectable), body);
+        }
         QCOMPARE(table_->selectedRows(), QList<int>{0});
 
         grid->setFocus(Qt::TabFocusReason);
@@ -294,6 +344,14 @@ private slots:
         QCOMPARE(table_->selectedColumns(), QList<int>{1});
         QVERIFY(table_->isColumnSelected(1));
         QVERIFY(!table_->isColumnSelected(0));
+
+        // All but the first code: the column is not all selected.
+        QTest::keyClick(grid, Qt::Key_Home, Qt::ControlModifier);
+        QTest::keyClick(grid, Qt::Key_Down);
+        QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(table_->selectedRowCount(), 255);
+        QVERIFY(!table_->isColumnSelected(1));
+        QCOMPARE(table_->selectedColumnCount(), 0);
     }
 
     void cellsAreWhereTheGridDrawsThem()
@@ -316,6 +374,19 @@ private slots:
         QVERIFY(!last->state().invisible);
         QVERIFY(first->state().invisible);
         QCOMPARE(Accessible(grid)->child(1)->rect(), onScreen(1, 0)); // the header stays
+
+        // A row cut off at the bottom counts with its visible part only.
+        const QRect view(grid->viewport()->mapToGlobal(QPoint(0, 0)), grid->viewport()->size());
+        QTest::keyClick(grid, Qt::Key_Home, Qt::ControlModifier);
+        int cut = 0;
+        for (int row = 0; row < table_->rowCount(); ++row) {
+            const QRect place = table_->cellAt(row, 1)->rect();
+            if (place.isEmpty())
+                continue;
+            QVERIFY2(view.contains(place), qPrintable(QString::number(row)));
+            cut += place.height() < onScreen(1, row + 1).height() ? 1 : 0;
+        }
+        QCOMPARE(cut, 1);
     }
 
 private:

@@ -79,6 +79,8 @@ private slots:
         QTest::newRow("word inside") << hello << at << 3 << word << "Hallo" << 0 << 5;
         QTest::newRow("the blank between") << hello << at << 5 << word << " " << 5 << 6;
         QTest::newRow("word at the end") << hello << at << 10 << word << "Welt" << 6 << 10;
+        QTest::newRow("blanks between are one piece") << "ab   cd" << at << 3 << word << "   " << 2 << 5;
+        QTest::newRow("marks between are one piece") << "ab;,.cd" << at << 3 << word << ";,." << 2 << 5;
         QTest::newRow("word before the last") << hello << before << 8 << word << " " << 5 << 6;
         QTest::newRow("nothing before the first word") << hello << before << 2 << word << "" << 0 << 0;
         QTest::newRow("word after the first") << hello << after << 0 << word << " " << 5 << 6;
@@ -219,8 +221,18 @@ private slots:
             QCOMPARE(attributes, first);
         }
         // Every pair is name:value;, as the bridge splits them.
-        for (const QString& pair : first.split(u';', Qt::SkipEmptyParts))
+        QMap<QString, QString> said;
+        for (const QString& pair : first.split(u';', Qt::SkipEmptyParts)) {
             QCOMPARE(pair.count(u':'), 1);
+            said.insert(pair.section(u':', 0, 0), pair.section(u':', 1));
+        }
+        // The fields' font, Arial of 13 pixels, regular; black text on the white of a text
+        // field, which a read-only field keeps.
+        const QMap<QString, QString> wanted = {
+            {"font-family", "Arial"},      {"font-size", "9.75pt"},        {"font-weight", "400"},
+            {"font-style", "normal"},      {"color", "rgb(0,0,0)"},        {"background-color", "rgb(255,255,255)"},
+        };
+        QCOMPARE(said, wanted);
     }
 
     void fieldsAreTextsWithTheirState_data()
@@ -317,6 +329,10 @@ private slots:
         QCOMPARE(std::pair(start, end), std::pair(1, 3));
         iface->removeSelection(0);
         QCOMPARE(iface->selectionCount(), 0);
+        iface->setSelection(0, 1, 3);
+        iface->removeSelection(1); // there is no second one
+        QCOMPARE(iface->selectionCount(), 1);
+        iface->removeSelection(0);
         iface->setCursorPosition(4);
         QCOMPARE(iface->cursorPosition(), 4);
         iface->setCursorPosition(99);
@@ -381,6 +397,18 @@ private slots:
         QCOMPARE(text->characterCount(), spoken.size());
         QCOMPARE(text->text(0, text->characterCount()), spoken);
         QCOMPARE(Ask(text, Where::At, 0, QAccessible::LineBoundary), (Piece{spoken, 0, int(spoken.size())}));
+        // Every letter of the name is where the one character is drawn, and a point after
+        // the character is after the whole name.
+        if (!shown.isEmpty()) {
+            const QRect drawn = text->characterRect(0);
+            QVERIFY(!drawn.isEmpty());
+            for (int offset = 1; offset < spoken.size(); ++offset)
+                QCOMPARE(text->characterRect(offset), drawn);
+            QCOMPARE(text->offsetAtPoint(QPoint(drawn.left() + 1, drawn.center().y())), 0);
+            const QRect field(form_->EdtCinZZeichen->mapToGlobal(QPoint(0, 0)), form_->EdtCinZZeichen->size());
+            QVERIFY(drawn.right() < field.right() - 4);
+            QCOMPARE(text->offsetAtPoint(QPoint(field.right() - 4, drawn.center().y())), int(spoken.size()));
+        }
         // Tab into the field selects all that it shows, and so all that is said.
         form_->EdtCinZZeichen->selectAll();
         int start = -1;

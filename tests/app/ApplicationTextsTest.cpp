@@ -33,6 +33,8 @@ private slots:
         QTest::newRow("a backslash is part of the name") << ByteText("/x/A\\B.exe") << ByteText("A\\b");
         QTest::newRow("only the last slash counts") << ByteText("/Some.Dir/Prog") << ByteText("Prog");
         QTest::newRow("no folder") << ByteText("TOOL") << ByteText("Tool");
+        QTest::newRow("two letters") << ByteText("/x/AB.EXE") << ByteText("Ab");
+        QTest::newRow("one letter") << ByteText("/x/Q.EXE") << ByteText("Q");
         QTest::newRow("a name that is all extension") << ByteText("/x/.hidden") << ByteText();
     }
 
@@ -62,6 +64,16 @@ private slots:
         QFETCH(QByteArray, path);
         QFETCH(ByteText, title);
         QCOMPARE(ApplicationTitle(FileNameText(path.toStdString())), title);
+    }
+
+    // The running program's own file, as the system reports it: this test's executable.
+    void titleOfTheRunningProgram()
+    {
+        const ByteText path = ProgramFilePath();
+        QVERIFY(path.rfind('/', 0) == 0);
+        QVERIFY(path.size() > std::string("/app_texts").size());
+        QCOMPARE(path.substr(path.size() - std::string("/app_texts").size()), ByteText("/app_texts"));
+        QCOMPARE(ApplicationTitle(path), ByteText("app_texts"));
     }
 
     void titleKeepsAtMost255Characters()

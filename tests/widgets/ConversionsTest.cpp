@@ -256,18 +256,23 @@ private slots:
         form_->EdtCinZCode->setText(typed);
         QStringList rows;
         QFont font;
+        int blockWidth = 0;
         const CapturedBox box = CaptureMessageBoxes([&] { Click(form_->BitBtnCinZUmwandeln); }, Qt::Key_Return,
                                                     [&](QMessageBox& shown) {
                                                         rows = shown.text().split(QChar(0x2028));
                                                         for (auto* label : shown.findChildren<QLabel*>())
-                                                            if (label->text() == shown.text())
+                                                            if (label->text() == shown.text()) {
                                                                 font = label->font();
+                                                                blockWidth = label->contentsRect().width();
+                                                            }
                                                     });
         QCOMPARE(box.count, 1);
         QCOMPARE(box.text, message);
         QVERIFY2(rows.size() > 2, qPrintable(QString::number(rows.size())));
         const QFontMetricsF metrics(font);
+        qreal widest = 0;
         for (qsizetype i = 0; i < rows.size(); ++i) {
+            widest = std::max(widest, metrics.horizontalAdvance(rows[i].trimmed()));
             const QString& row = rows[i];
             const auto context = qPrintable(QStringLiteral("line %1: \"%2\"").arg(i).arg(row));
             for (const QString& piece : row.split(u' ', Qt::SkipEmptyParts))
@@ -281,6 +286,8 @@ private slots:
             const QString next = rows[i + 1].section(u' ', 0, 0);
             QVERIFY2(metrics.horizontalAdvance(row + next) > half, context);
         }
+        // The text is as wide as its widest line, not as the half screen.
+        QVERIFY2(std::abs(blockWidth - widest) <= 1, qPrintable(QStringLiteral("%1 %2").arg(blockWidth).arg(widest)));
     }
 
 private:

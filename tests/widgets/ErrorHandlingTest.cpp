@@ -7,6 +7,8 @@
 
 #include <QClipboard>
 #include <QEvent>
+#include <QLabel>
+#include <QWindow>
 
 #include <functional>
 #include <stdexcept>
@@ -162,6 +164,29 @@ private slots:
         QCOMPARE(grabber, nullptr);
         QVERIFY(clickClosed);
         QVERIFY(box.closedByKey); // the click closed it, no fallback was needed
+    }
+
+    // The stop icon, a red disc, beside the text; the box stays above the window it came
+    // from, and its title bar has the close box only.
+    void theBoxShowsTheStopIconAboveItsWindow()
+    {
+        QImage icon;
+        const QWindow* above = nullptr;
+        Qt::WindowFlags flags;
+        const CapturedBox box = CaptureMessageBoxes(
+            [] { Dispatch([] { throw Exception("Kein Code"); }); }, Qt::Key_Return,
+            [&](QMessageBox& shown) {
+                for (auto* label : shown.findChildren<QLabel*>())
+                    if (!label->pixmap().isNull())
+                        icon = label->pixmap().toImage();
+                above = shown.windowHandle()->transientParent();
+                flags = shown.windowFlags();
+            });
+        QCOMPARE(box.count, 1);
+        QCOMPARE(MainHueOf(icon), QStringLiteral("red"));
+        QCOMPARE(above, form_->windowHandle());
+        QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+        QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint) && !flags.testFlag(Qt::WindowMaximizeButtonHint));
     }
 
     void ctrlCCopiesTheWholeBox()

@@ -151,13 +151,31 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), form_->BitBtnInformation);
     }
 
+    // Its title bar has the close box only, and the close box closes it.
     void closeBoxClosesIt()
     {
         bool closed = false;
-        CaptureMessageBoxes([&] { form_->BitBtnInformation->click(); }, Qt::Key_unknown,
-                            [&](QMessageBox& shown) { closed = shown.close(); });
+        Qt::WindowFlags flags;
+        CaptureMessageBoxes([&] { form_->BitBtnInformation->click(); }, Qt::Key_unknown, [&](QMessageBox& shown) {
+            flags = shown.windowFlags();
+            closed = shown.close();
+        });
+        QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+        QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint) && !flags.testFlag(Qt::WindowMaximizeButtonHint));
         QVERIFY(closed);
         QVERIFY(form_->isVisible());
+    }
+
+    // The information icon, a blue one, beside the text.
+    void showsTheInformationIcon()
+    {
+        QImage icon;
+        CaptureMessageBoxes([&] { form_->BitBtnInformation->click(); }, Qt::Key_Return, [&](QMessageBox& shown) {
+            for (auto* label : shown.findChildren<QLabel*>())
+                if (!label->pixmap().isNull())
+                    icon = label->pixmap().toImage();
+        });
+        QCOMPARE(MainHueOf(icon), QStringLiteral("blue"));
     }
 
     // The message dialog hands back the result of the button that closed it; the close
