@@ -78,6 +78,17 @@ class Session:
                 proc.kill()
                 proc.wait()
 
+    def park_pointer(self):
+        # Out of Weston's window, so that no cursor is drawn over the tool.
+        self.xdo("mousemove", "1000", "750")
+
+    def click(self, x, y):
+        self.xdo("mousemove", str(x), str(y), "click", "1")
+
+    def box_origin(self, width, height, before, after):
+        # The kiosk shell centres the box on its output, by the box's window geometry.
+        return (OUTPUT_W - width) // 2, (OUTPUT_H - height) // 2
+
     def xdo(self, *args):
         subprocess.run(["xdotool", *args], env=self.x_env, check=True, timeout=10,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -242,12 +253,12 @@ def check_box_title_bar(session, path):
     program = Program(session, path, "title-bar")
     try:
         program.wait_shown()
+        before = session.screenshot(os.path.join(session.workdir, "title-bar-before.png"))
         titles = len(program.toplevel_titles())
         session.keys("alt+i")
         wait_for(lambda: len(program.toplevel_titles()) > titles, 10, "Alt+I opened no window")
         time.sleep(0.5)
-        session.screenshot(os.path.join(session.workdir, "title-bar.png"))
-        # The kiosk shell centres the box on its output, by the box's window geometry.
+        after = session.screenshot(os.path.join(session.workdir, "title-bar.png"))
         log = program.protocol()
         toplevels = dict((toplevel, surface) for surface, toplevel in re.findall(
             r"-> xdg_surface@(\d+)\.get_toplevel\(new id xdg_toplevel@(\d+)\)", log))
@@ -257,17 +268,17 @@ def check_box_title_bar(session, path):
         geometries = re.findall(rf"-> xdg_surface@{toplevels[box[-1]]}\.set_window_geometry"
                                 r"\((-?\d+), (-?\d+), (\d+), (\d+)\)", log)
         width, height = (int(value) for value in geometries[-1][2:])
-        left, top = (OUTPUT_W - width) // 2, (OUTPUT_H - height) // 2
+        left, top = session.box_origin(width, height, before, after)
         for name, from_right in (("minimise", 63), ("maximise", 40)):
-            session.xdo("mousemove", str(left + width - from_right), str(top + 15), "click", "1")
+            session.click(left + width - from_right, top + 15)
             time.sleep(0.5)
             asked = re.findall(r"-> xdg_toplevel@\d+\.(set_minimized|set_maximized)\(", program.protocol())
             if asked:
                 raise CheckFailed(f"a click where Qt puts the {name} button asked for {asked}")
             if re.search(r"-> xdg_toplevel@\d+\.destroy\(\)", program.protocol()):
                 raise CheckFailed(f"a click where Qt puts the {name} button closed the box")
-        session.xdo("mousemove", str(left + width - 10), str(top + 10), "click", "1")
-        session.xdo("mousemove", "1000", "750")
+        session.click(left + width - 10, top + 10)
+        session.park_pointer()
         wait_for(lambda: re.search(r"-> xdg_toplevel@\d+\.destroy\(\)", program.protocol()), 10,
                  "a click on the close box did not close the box")
     finally:
