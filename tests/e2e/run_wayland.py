@@ -307,36 +307,33 @@ def check_without_wayland_platform(session, path):
             raise CheckFailed(f"{name}: exit code {done.returncode}, stderr {done.stderr!r}")
 
 
-def main():
-    on_display = sys.argv[1:2] == [ON_DISPLAY]
-    args = sys.argv[2:] if on_display else sys.argv[1:]
+def run_compositor_checks(label, script, argv, tools, install, screen, make_session, checks, kept, prefix):
+    """Runs the checks against the program named on the command line, on an X server of the
+    runner's own that shows only the compositor, and keeps the files named in kept beside the
+    test's output, each under the prefix. Returns the exit code."""
+    on_display = argv[1:2] == [ON_DISPLAY]
+    args = argv[2:] if on_display else argv[1:]
     if len(args) != 1 or not os.access(args[0], os.X_OK):
-        sys.exit("usage: run_wayland.py PATH/TO/kerbolan")
-    missing = [tool for tool in TOOLS if shutil.which(tool) is None]
+        sys.exit(f"usage: {os.path.basename(script)} PATH/TO/kerbolan")
+    missing = [tool for tool in tools if shutil.which(tool) is None]
     if missing:
-        sys.exit("wayland: missing tools: " + ", ".join(missing) + " (install weston xvfb xdotool x11-utils "
-                 "imagemagick qt6-wayland qt6-base-dev-tools, see packages.txt)")
+        sys.exit(f"{label}: missing tools: " + ", ".join(missing) + f" (install {install}, see packages.txt)")
     if not on_display:
-        # This runner again, on an X server of its own in a fresh session; Weston is its only client
-        # with windows, so no window manager.
-        command = on_virtual_display(["--screen", "1024x768", "--dpi", "96", "--no-window-manager"],
-                                     sys.executable, os.path.abspath(__file__), ON_DISPLAY, args[0])
+        # This runner again, on an X server of its own in a fresh session; the compositor is its
+        # only client with windows, so no window manager.
+        command = on_virtual_display(["--screen", screen, "--dpi", "96", "--no-window-manager"],
+                                     sys.executable, os.path.abspath(script), ON_DISPLAY, args[0])
         os.execv(command[0], command)
-    signal.signal(signal.SIGALRM, lambda *_: sys.exit("wayland: overran 100 s"))
+    signal.signal(signal.SIGALRM, lambda *_: sys.exit(f"{label}: overran 100 s"))
     signal.alarm(100)
-    signal.signal(signal.SIGTERM, lambda *_: sys.exit("wayland: terminated"))
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(f"{label}: terminated"))
 
     failures = []
-    with tempfile.TemporaryDirectory(prefix="kerbolan-wayland-") as workdir:
-        session = Session(workdir)
+    with tempfile.TemporaryDirectory(prefix=f"kerbolan-{prefix}-") as workdir:
+        session = make_session(workdir)
         try:
             session.start()
-            for name, check in [("app id is the desktop entry's, SIGTERM ends with 0", check_app_id),
-                                ("conversions, Alt+I and Alt+S by Wayland keys", check_conversions_and_keys),
-                                ("the box offers no minimise or maximise, its close box closes it",
-                                 check_box_title_bar),
-                                ("without Qt's Wayland platform the missing package is named",
-                                 check_without_wayland_platform)]:
+            for name, check in checks:
                 started = time.monotonic()
                 try:
                     check(session, args[0])
@@ -350,13 +347,25 @@ def main():
         finally:
             signal.alarm(0)
             session.stop()
-            for name in ("converted.png", "information.png", "after.png", "keys.log", "title-bar.png", "title-bar.log"):
+            for name in kept:
                 if os.path.exists(os.path.join(workdir, name)):
-                    shutil.copy(os.path.join(workdir, name), os.path.join(os.getcwd(), "wayland-" + name))
+                    shutil.copy(os.path.join(workdir, name), os.path.join(os.getcwd(), f"{prefix}-{name}"))
     if failures:
-        print("wayland: failed: " + "; ".join(failures))
+        print(f"{label}: failed: " + "; ".join(failures))
         return 1
     return 0
+
+
+def main():
+    return run_compositor_checks(
+        "wayland", __file__, sys.argv, TOOLS,
+        "weston xvfb xdotool x11-utils imagemagick qt6-wayland qt6-base-dev-tools", "1024x768", Session,
+        [("app id is the desktop entry's, SIGTERM ends with 0", check_app_id),
+         ("conversions, Alt+I and Alt+S by Wayland keys", check_conversions_and_keys),
+         ("the box offers no minimise or maximise, its close box closes it", check_box_title_bar),
+         ("without Qt's Wayland platform the missing package is named", check_without_wayland_platform)],
+        ("converted.png", "information.png", "after.png", "keys.log", "title-bar.png", "title-bar.log"),
+        "wayland")
 
 
 if __name__ == "__main__":

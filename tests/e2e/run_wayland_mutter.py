@@ -9,15 +9,12 @@ Exits non-zero if any check fails.
 """
 import os
 import re
-import shutil
-import signal
 import subprocess
 import sys
-import tempfile
 import time
 
-from run_e2e import ON_DISPLAY, CheckFailed, die_with_parent, on_virtual_display, wait_for, with_leak_suppressions
-from run_wayland import Session, check_box_title_bar
+from run_e2e import CheckFailed, wait_for
+from run_wayland import Session, check_box_title_bar, run_compositor_checks
 
 TOOLS = ["Xvfb", "mutter", "dbus-daemon", "xdotool", "xwininfo", "import", "compare", "convert"]
 OUTPUT_W, OUTPUT_H = 1024, 768
@@ -86,51 +83,11 @@ class MutterSession(Session):
 
 
 def main():
-    on_display = sys.argv[1:2] == [ON_DISPLAY]
-    args = sys.argv[2:] if on_display else sys.argv[1:]
-    if len(args) != 1 or not os.access(args[0], os.X_OK):
-        sys.exit("usage: run_wayland_mutter.py PATH/TO/kerbolan")
-    missing = [tool for tool in TOOLS if shutil.which(tool) is None]
-    if missing:
-        sys.exit("wayland under mutter: missing tools: " + ", ".join(missing) + " (install mutter dbus xvfb "
-                 "xdotool x11-utils imagemagick qt6-wayland, see packages.txt)")
-    if not on_display:
-        # This runner again, on an X server of its own in a fresh session; mutter is its only
-        # client with windows, so no window manager.
-        command = on_virtual_display(["--screen", "1280x1024", "--dpi", "96", "--no-window-manager"],
-                                     sys.executable, os.path.abspath(__file__), ON_DISPLAY, args[0])
-        os.execv(command[0], command)
-    signal.signal(signal.SIGALRM, lambda *_: sys.exit("wayland under mutter: overran 100 s"))
-    signal.alarm(100)
-    signal.signal(signal.SIGTERM, lambda *_: sys.exit("wayland under mutter: terminated"))
-
-    failures = []
-    with tempfile.TemporaryDirectory(prefix="kerbolan-mutter-") as workdir:
-        session = MutterSession(workdir)
-        try:
-            session.start()
-            for name, check in [("the box offers no minimise or maximise, its close box closes it",
-                                 check_box_title_bar)]:
-                started = time.monotonic()
-                try:
-                    check(session, args[0])
-                    print(f"PASS {name} ({time.monotonic() - started:.1f} s)", flush=True)
-                except Exception as error:  # one broken check must not stop the others
-                    failures.append(name)
-                    print(f"FAIL {name}: {error}", flush=True)
-        except CheckFailed as error:
-            failures.append("session")
-            print(f"FAIL session: {error}", flush=True)
-        finally:
-            signal.alarm(0)
-            session.stop()
-            for name in ("title-bar-before.png", "title-bar.png", "title-bar.log", "mutter.log"):
-                if os.path.exists(os.path.join(workdir, name)):
-                    shutil.copy(os.path.join(workdir, name), os.path.join(os.getcwd(), "mutter-" + name))
-    if failures:
-        print("wayland under mutter: failed: " + "; ".join(failures))
-        return 1
-    return 0
+    return run_compositor_checks(
+        "wayland under mutter", __file__, sys.argv, TOOLS,
+        "mutter dbus xvfb xdotool x11-utils imagemagick qt6-wayland", "1280x1024", MutterSession,
+        [("the box offers no minimise or maximise, its close box closes it", check_box_title_bar)],
+        ("title-bar-before.png", "title-bar.png", "title-bar.log", "mutter.log"), "mutter")
 
 
 if __name__ == "__main__":
