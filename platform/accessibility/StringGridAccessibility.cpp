@@ -1,6 +1,7 @@
 #include "StringGridAccessibility.h"
 
 #include "AnsiCodePage.h"
+#include "HeldOff.h"
 #include "StringGrid.h"
 
 namespace {
@@ -20,6 +21,7 @@ QString SpokenCellText(const ByteText& bytes)
 
 TStringGridAccessible::TStringGridAccessible(TStringGrid* grid) : QAccessibleWidget(grid, QAccessible::Table)
 {
+    AnnounceWhenHeldOff(grid->window());
 }
 
 TStringGridAccessible::~TStringGridAccessible()
@@ -45,7 +47,15 @@ QAccessible::State TStringGridAccessible::state() const
 {
     QAccessible::State state = QAccessibleWidget::state();
     state.extSelectable = true;
+    if (IsHeldOffByABox(Grid()))
+        state.disabled = true;
     return state;
+}
+
+void TStringGridAccessible::doAction(const QString& actionName)
+{
+    if (!IsHeldOffByABox(Grid()))
+        QAccessibleWidget::doAction(actionName);
 }
 
 int TStringGridAccessible::childCount() const
@@ -249,6 +259,7 @@ QAccessible::State TStringGridCellAccessible::state() const
         return state;
     state.readOnly = true;
     state.invisible = rect().isEmpty();
+    state.disabled = !grid_->isEnabled() || IsHeldOffByABox(grid_);
     if (IsBody()) {
         state.selectable = true;
         state.focusable = true;

@@ -23,7 +23,9 @@ public:
 
     // QAccessibleInterface
     QString text(QAccessible::Text type) const override;
+    // While a box is open over the window, insensitive, and its actions do nothing.
     QAccessible::State state() const override;
+    void doAction(const QString& actionName) override;
     int childCount() const override;
     QAccessibleInterface* child(int index) const override;
     int indexOfChild(const QAccessibleInterface* child) const override;
