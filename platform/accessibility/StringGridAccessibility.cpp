@@ -230,7 +230,11 @@ QString TStringGridCellAccessible::text(QAccessible::Text type) const
 {
     if (!grid_ || type != QAccessible::Name)
         return {};
-    return SpokenCellText(grid_->Cells().Cell(col_, row_));
+    if (col_ < 0 || col_ >= grid_->ColCount() || row_ < 0 || row_ >= grid_->RowCount())
+        return {};
+    // An empty cell says so; without a name a screen reader says nothing at all on it.
+    const QString spoken = SpokenCellText(grid_->Cells().Cell(col_, row_));
+    return spoken.isEmpty() ? QStringLiteral("leer") : spoken;
 }
 
 QRect TStringGridCellAccessible::rect() const

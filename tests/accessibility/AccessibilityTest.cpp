@@ -173,7 +173,7 @@ private slots:
             QCOMPARE(shown.title, QStringLiteral("Informationen"));
         QVERIFY(form_->isVisible());
         QCOMPARE(fields(), before);
-        QCOMPARE(table_->cellAt(65, 1)->text(QAccessible::Name), QString());
+        QCOMPARE(table_->cellAt(65, 1)->text(QAccessible::Name), QStringLiteral("leer"));
         QCOMPARE(states.size(), controls.size() + 1);
         for (const QAccessible::State& state : states)
             QVERIFY(state.disabled);
@@ -297,14 +297,16 @@ private slots:
     {
         QFETCH(int, code);
         QFETCH(QString, character);
-        QCOMPARE(table_->cellAt(code, 0)->text(QAccessible::Name), QString());
-        QCOMPARE(table_->cellAt(code, 1)->text(QAccessible::Name), QString());
+        // An empty cell says so.
+        QCOMPARE(table_->cellAt(code, 0)->text(QAccessible::Name), QStringLiteral("leer"));
+        QCOMPARE(table_->cellAt(code, 1)->text(QAccessible::Name), QStringLiteral("leer"));
         form_->BitBtnListungAuflisten->click();
         QCOMPARE(table_->cellAt(code, 0)->text(QAccessible::Name), QString::number(code));
         QCOMPARE(table_->rowDescription(code), QString::number(code));
         QCOMPARE(table_->cellAt(code, 1)->text(QAccessible::Name), character);
         form_->BitBtnAbbrechen->click();
-        QCOMPARE(table_->cellAt(code, 1)->text(QAccessible::Name), QString());
+        QCOMPARE(table_->cellAt(code, 0)->text(QAccessible::Name), QStringLiteral("leer"));
+        QCOMPARE(table_->cellAt(code, 1)->text(QAccessible::Name), QStringLiteral("leer"));
         QCOMPARE(table_->columnDescription(1), QStringLiteral("Zeichen"));
     }
 
