@@ -193,9 +193,12 @@ private slots:
 
         QAccessibleInterface* memo = Accessible(form_->findChild<QWidget*>(QStringLiteral("MemBeschreibung")));
         QCOMPARE(memo->text(QAccessible::Name), QStringLiteral("Beschreibung"));
-        QCOMPARE(memo->text(QAccessible::Description),
+        // Its text is read once, as its text, not again as its description.
+        QVERIFY(memo->textInterface() != nullptr);
+        QCOMPARE(memo->textInterface()->text(0, memo->textInterface()->characterCount()),
                  QStringLiteral("ASCII-Code: 256 Zeichen,\nvon 0 bis 255. Codes 0 \nbis 31: Steuerungszeichen;\n"
                                 "Code 32: Leerzeichen."));
+        QCOMPARE(memo->text(QAccessible::Description), QString());
     }
 
     void gridIsATableOfCodeRowsUnderTwoHeaders()
