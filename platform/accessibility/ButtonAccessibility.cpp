@@ -5,6 +5,7 @@
 #include "HeldOff.h"
 
 #include <QKeySequence>
+#include <QMetaObject>
 
 TBitBtnAccessible::TBitBtnAccessible(TBitBtn* button) : QAccessibleWidget(button, QAccessible::Button)
 {
@@ -59,9 +60,17 @@ void TBitBtnAccessible::doAction(const QString& actionName)
 {
     if (!Button()->isEnabled() || IsHeldOffByABox(Button()))
         return;
-    if (actionName == pressAction())
-        Button()->click();
-    else
+    if (actionName == pressAction()) {
+        // Once the call is answered: a box the click opens would keep the screen reader
+        // waiting for its answer until the box closes.
+        QMetaObject::invokeMethod(
+            Button(),
+            [button = Button()] {
+                if (button->isEnabled() && !IsHeldOffByABox(button))
+                    button->click();
+            },
+            Qt::QueuedConnection);
+    } else
         QAccessibleWidget::doAction(actionName);
 }
 

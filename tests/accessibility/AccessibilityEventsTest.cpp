@@ -69,6 +69,7 @@ private:
         case QAccessible::SelectionRemove:
         case QAccessible::Selection:
         case QAccessible::NameChanged:
+        case QAccessible::StateChanged:
             events_.append({event->object(), {event->type(), event->child()}});
             break;
         case QAccessible::TextInserted: {
@@ -211,6 +212,29 @@ private slots:
         ReportedEvents::Stop();
         QCOMPARE(field->text(), after);
         QCOMPARE(ReportedEvents::TextChanges(field), changes);
+    }
+
+    // A box that opens or closes over the window makes its controls insensitive or sensitive
+    // again, and a screen reader is told so.
+    void aBoxTellsThatTheControlsChangedState()
+    {
+        const QList<QWidget*> controls{form_->EdtZinCZeichen, form_->BitBtnAbbrechen, form_->StrGridListung};
+        for (QWidget* control : controls)
+            QAccessible::queryAccessibleInterface(control);
+        ReportedEvents::Start();
+        QList<QList<Reported>> whileOpen;
+        CaptureMessageBoxes([&] { form_->BitBtnInformation->click(); }, Qt::Key_Return, [&](QMessageBox&) {
+            for (QWidget* control : controls)
+                whileOpen << ReportedEvents::Of(control);
+        });
+        QCoreApplication::processEvents();
+        ReportedEvents::Stop();
+        const QList<Reported> once{{QAccessible::StateChanged, -1}};
+        for (const QList<Reported>& reported : std::as_const(whileOpen))
+            QCOMPARE(reported, once);
+        QCOMPARE(whileOpen.size(), controls.size());
+        for (QWidget* control : controls)
+            QCOMPARE(ReportedEvents::Of(control).count(once.front()), 2);
     }
 
 private:
