@@ -23,7 +23,8 @@ QString TBitBtnAccessible::Key() const
     if (letter == 0)
         return {};
     // The window takes Alt and the letter itself (Qt's shortcut is removed from the button).
-    return QKeySequence(QKeyCombination(Qt::AltModifier, static_cast<Qt::Key>(letter))).toString(QKeySequence::PortableText);
+    const QKeySequence key(QKeyCombination(Qt::AltModifier, static_cast<Qt::Key>(letter)));
+    return key.toString(QKeySequence::PortableText);
 }
 
 QString TBitBtnAccessible::text(QAccessible::Text type) const

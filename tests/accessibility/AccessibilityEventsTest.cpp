@@ -74,18 +74,18 @@ private:
             break;
         case QAccessible::TextInserted: {
             const auto* change = static_cast<QAccessibleTextInsertEvent*>(event);
-            textChanges_.append({event->object(), QStringLiteral("+%1 %2").arg(change->changePosition()).arg(change->textInserted())});
+            Add(event->object(), u'+', change->changePosition(), change->textInserted());
             break;
         }
         case QAccessible::TextRemoved: {
             const auto* change = static_cast<QAccessibleTextRemoveEvent*>(event);
-            textChanges_.append({event->object(), QStringLiteral("-%1 %2").arg(change->changePosition()).arg(change->textRemoved())});
+            Add(event->object(), u'-', change->changePosition(), change->textRemoved());
             break;
         }
         case QAccessible::TextUpdated: {
             const auto* change = static_cast<QAccessibleTextUpdateEvent*>(event);
             textChanges_.append({event->object(), QStringLiteral("-%1 %2").arg(change->changePosition()).arg(change->textRemoved())});
-            textChanges_.append({event->object(), QStringLiteral("+%1 %2").arg(change->changePosition()).arg(change->textInserted())});
+            Add(event->object(), u'+', change->changePosition(), change->textInserted());
             break;
         }
         case QAccessible::TableModelChanged: {
@@ -99,6 +99,10 @@ private:
     }
     static inline QList<std::pair<QObject*, Reported>> events_;
     static inline QList<QList<int>> modelChanges_;
+    static void Add(QObject* source, QChar kind, int position, const QString& text)
+    {
+        textChanges_.append({source, QStringLiteral("%1%2 %3").arg(kind).arg(position).arg(text)});
+    }
     static inline QList<std::pair<QObject*, QString>> textChanges_;
 };
 

@@ -120,10 +120,12 @@ private slots:
     void aBoxHoldsOffTheWindowsControls()
     {
         QFETCH(QString, box);
-        const QList<QWidget*> controls{form_->EdtZinCZeichen,      form_->EdtZinCCode,        form_->EdtCinZCode,
-                                       form_->EdtCinZZeichen,      form_->BitBtnZinCUmwandeln, form_->BitBtnCinZUmwandeln,
-                                       form_->BitBtnListungAuflisten, form_->BitBtnAbbrechen, form_->BitBtnInformation,
-                                       form_->BitBtnSchliessen,    form_->StrGridListung};
+        const QList<QWidget*> controls{form_->EdtZinCZeichen,         form_->EdtZinCCode,
+                                       form_->EdtCinZCode,            form_->EdtCinZZeichen,
+                                       form_->BitBtnZinCUmwandeln,    form_->BitBtnCinZUmwandeln,
+                                       form_->BitBtnListungAuflisten, form_->BitBtnAbbrechen,
+                                       form_->BitBtnInformation,      form_->BitBtnSchliessen,
+                                       form_->StrGridListung};
         form_->EdtZinCZeichen->setText(QStringLiteral("A"));
         form_->BitBtnZinCUmwandeln->click();
         form_->EdtCinZCode->setText(QStringLiteral("abc"));
