@@ -1,5 +1,7 @@
 #include "Accessibility.h"
 
+#include "BitBtn.h"
+#include "ButtonAccessibility.h"
 #include "Decorations.h"
 #include "Edit.h"
 #include "EditAccessibility.h"
@@ -42,6 +44,8 @@ QAccessibleInterface* AccessibleInterfaceOf(const QString&, QObject* object)
         return new TStringGridAccessible(grid);
     if (auto* field = dynamic_cast<TEdit*>(object))
         return new TEditAccessible(field);
+    if (auto* button = dynamic_cast<TBitBtn*>(object))
+        return new TBitBtnAccessible(button);
     if (auto* form = dynamic_cast<TForm*>(object))
         return new QAccessibleWidget(form, QAccessible::Window);
     if (auto* image = dynamic_cast<TImage*>(object))

@@ -10,8 +10,8 @@ class QString;
 class QWidget;
 
 // Interfaces for the controls Qt cannot describe by their base class: the edit fields, the
-// table, the main window as a frame, the picture as a graphic and the group boxes as
-// named groupings. For QAccessible::installFactory.
+// buttons, the table, the main window as a frame, the picture as a graphic and the group
+// boxes as named groupings. For QAccessible::installFactory.
 QAccessibleInterface* AccessibleInterfaceOf(const QString& className, QObject* object);
 
 // Each edit field takes its name from the label on its row beside it: the label's caption

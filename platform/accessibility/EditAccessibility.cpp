@@ -2,6 +2,7 @@
 
 #include "AnsiCodePage.h"
 #include "Edit.h"
+#include "HeldOff.h"
 
 #include <QTextBoundaryFinder>
 
@@ -134,6 +135,7 @@ QString Rgb(const QColor& colour)
 
 TEditAccessible::TEditAccessible(TEdit* field) : QAccessibleWidget(field, QAccessible::EditableText)
 {
+    AnnounceWhenHeldOff(field->window());
 }
 
 TEdit* TEditAccessible::Field() const
@@ -178,7 +180,7 @@ void TEditAccessible::setText(QAccessible::Text type, const QString& text)
 {
     if (type == QAccessible::Value) {
         // Taken as plain text, like typing it.
-        if (!Field()->isReadOnly())
+        if (!Field()->isReadOnly() && !IsHeldOffByABox(Field()))
             Field()->setText(text);
         return;
     }
@@ -191,7 +193,15 @@ QAccessible::State TEditAccessible::state() const
     state.readOnly = Field()->isReadOnly();
     state.editable = !Field()->isReadOnly();
     state.selectableText = true;
+    if (IsHeldOffByABox(Field()))
+        state.disabled = true;
     return state;
+}
+
+void TEditAccessible::doAction(const QString& actionName)
+{
+    if (!IsHeldOffByABox(Field()))
+        QAccessibleWidget::doAction(actionName);
 }
 
 void* TEditAccessible::interface_cast(QAccessible::InterfaceType type)
@@ -225,13 +235,13 @@ void TEditAccessible::addSelection(int startOffset, int endOffset)
 
 void TEditAccessible::removeSelection(int selectionIndex)
 {
-    if (selectionIndex == 0)
+    if (selectionIndex == 0 && !IsHeldOffByABox(Field()))
         Field()->deselect();
 }
 
 void TEditAccessible::setSelection(int selectionIndex, int startOffset, int endOffset)
 {
-    if (selectionIndex != 0)
+    if (selectionIndex != 0 || IsHeldOffByABox(Field()))
         return;
     const int start = ToField(std::min(startOffset, endOffset));
     const int end = ToField(std::max(startOffset, endOffset));
@@ -245,6 +255,8 @@ int TEditAccessible::cursorPosition() const
 
 void TEditAccessible::setCursorPosition(int position)
 {
+    if (IsHeldOffByABox(Field()))
+        return;
     Field()->setCursorPosition(ToField(position));
 }
 
@@ -304,6 +316,8 @@ int TEditAccessible::offsetAtPoint(const QPoint& point) const
 
 void TEditAccessible::scrollToSubstring(int startIndex, int endIndex)
 {
+    if (IsHeldOffByABox(Field()))
+        return;
     Field()->setCursorPosition(ToField(endIndex));
     Field()->setCursorPosition(ToField(startIndex));
 }
@@ -336,7 +350,7 @@ void TEditAccessible::insertText(int offset, const QString& text)
 
 void TEditAccessible::replaceText(int startOffset, int endOffset, const QString& text)
 {
-    if (Field()->isReadOnly())
+    if (Field()->isReadOnly() || IsHeldOffByABox(Field()))
         return;
     const int start = ToField(std::min(startOffset, endOffset));
     const int end = ToField(std::max(startOffset, endOffset));

@@ -17,7 +17,10 @@ public:
     // QAccessibleInterface
     QString text(QAccessible::Text type) const override;
     void setText(QAccessible::Text type, const QString& text) override;
+    // While a box is open over the field's window, insensitive, and neither edited nor
+    // moved in by any call.
     QAccessible::State state() const override;
+    void doAction(const QString& actionName) override;
     void* interface_cast(QAccessible::InterfaceType type) override;
 
     // QAccessibleTextInterface

@@ -1,6 +1,7 @@
 #include "StringGridAccessibility.h"
 
 #include "AnsiCodePage.h"
+#include "HeldOff.h"
 #include "StringGrid.h"
 
 namespace {
@@ -20,6 +21,7 @@ QString SpokenCellText(const ByteText& bytes)
 
 TStringGridAccessible::TStringGridAccessible(TStringGrid* grid) : QAccessibleWidget(grid, QAccessible::Table)
 {
+    AnnounceWhenHeldOff(grid->window());
 }
 
 TStringGridAccessible::~TStringGridAccessible()
@@ -45,7 +47,15 @@ QAccessible::State TStringGridAccessible::state() const
 {
     QAccessible::State state = QAccessibleWidget::state();
     state.extSelectable = true;
+    if (IsHeldOffByABox(Grid()))
+        state.disabled = true;
     return state;
+}
+
+void TStringGridAccessible::doAction(const QString& actionName)
+{
+    if (!IsHeldOffByABox(Grid()))
+        QAccessibleWidget::doAction(actionName);
 }
 
 int TStringGridAccessible::childCount() const
@@ -221,7 +231,11 @@ QString TStringGridCellAccessible::text(QAccessible::Text type) const
 {
     if (!grid_ || type != QAccessible::Name)
         return {};
-    return SpokenCellText(grid_->Cells().Cell(col_, row_));
+    if (col_ < 0 || col_ >= grid_->ColCount() || row_ < 0 || row_ >= grid_->RowCount())
+        return {};
+    // An empty cell says so; without a name a screen reader says nothing at all on it.
+    const QString spoken = SpokenCellText(grid_->Cells().Cell(col_, row_));
+    return spoken.isEmpty() ? QStringLiteral("leer") : spoken;
 }
 
 QRect TStringGridCellAccessible::rect() const
@@ -250,6 +264,7 @@ QAccessible::State TStringGridCellAccessible::state() const
         return state;
     state.readOnly = true;
     state.invisible = rect().isEmpty();
+    state.disabled = !grid_->isEnabled() || IsHeldOffByABox(grid_);
     if (IsBody()) {
         state.selectable = true;
         state.focusable = true;

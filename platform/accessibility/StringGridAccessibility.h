@@ -4,7 +4,8 @@
 // row, so table row r is grid row r + 1; the header row gives the column headers and the
 // fixed column the row headers. Children are every cell of the grid, header row first,
 // in the order the grid keeps them. A cell reads its text as Windows-1252 characters;
-// a lone character that draws as a blank or a box reads as its name.
+// a lone character that draws as a blank or a box reads as its name, and an empty
+// cell as "leer".
 
 #include <QAccessibleWidget>
 #include <QHash>
@@ -23,7 +24,9 @@ public:
 
     // QAccessibleInterface
     QString text(QAccessible::Text type) const override;
+    // While a box is open over the window, insensitive, and its actions do nothing.
     QAccessible::State state() const override;
+    void doAction(const QString& actionName) override;
     int childCount() const override;
     QAccessibleInterface* child(int index) const override;
     int indexOfChild(const QAccessibleInterface* child) const override;

@@ -68,13 +68,16 @@ private:
     // A field without a length limit takes a long text whole, in one step.
     bool TakesLongPastes() const;
     // What an insertion of text would put into the field: up to its first character 0, and
-    // in a field with a limit no more characters than it can keep. Nothing where the field's
+    // in a field with a limit no more characters than it has room for. Nothing where the field's
     // text would grow beyond kLongestText; the refusal is shown at once, or once the event
     // at hand is over.
     enum class Refusal { Now, Later };
     std::optional<QString> Insertable(QString text, Refusal refusal) const;
     std::optional<QString> Insertable(QByteArray utf8, Refusal refusal) const;
     bool WouldBeTooLong(qsizetype inserted) const;
+    // How many characters a field with a limit can still take, the selection counted as
+    // free; kLongestText for a field without one.
+    qsizetype Room() const;
     void Paste(QClipboard::Mode mode);
     void StartUndoStep();
     void PasteLong(const QString& pasted);

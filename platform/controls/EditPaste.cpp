@@ -20,6 +20,8 @@
 #include <QStyleHints>
 #include <QTimer>
 
+#include <algorithm>
+
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -62,6 +64,32 @@ QString FirstCharacters(const QString& text, qsizetype count)
     return text.left(units);
 }
 
+qsizetype CodePoints(QStringView text)
+{
+    qsizetype count = 0;
+    for (qsizetype i = 0; i < text.size(); ++i, ++count)
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+    return count;
+}
+
+// Whether the key would type its text into the field, as Qt's field decides it: a printable
+// character, a private or formatting one, not with Ctrl alone.
+bool TypesText(const QKeyEvent& event)
+{
+    const QString text = event.text();
+    if (text.isEmpty())
+        return false;
+    const QChar c = text.front();
+    if (c.category() == QChar::Other_Format)
+        return true;
+    const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
+    if (modifiers == Qt::ControlModifier || modifiers == (Qt::ShiftModifier | Qt::ControlModifier))
+        return false;
+    return c.isPrint() || c.category() == QChar::Other_PrivateUse
+        || (c.isHighSurrogate() && text.size() > 1 && text[1].isLowSurrogate());
+}
+
 // The refusal goes to the error box like any error that leaves a handler; later, once the
 // event at hand is over, where a box would keep another program waiting.
 void ShowRefusal(bool later)
@@ -80,6 +108,12 @@ void ShowRefusal(bool later)
 void TEdit::keyPressEvent(QKeyEvent* event)
 {
     if (ComposeDeadKey(*this, *event)) {
+        event->accept();
+        return;
+    }
+    // A key the full field refuses changes nothing, so a screen reader hears no text go in
+    // and out again.
+    if (!isReadOnly() && Room() == 0 && TypesText(*event) && !UpToNul(event->text()).isEmpty()) {
         event->accept();
         return;
     }
@@ -177,7 +211,8 @@ void TEdit::inputMethodEvent(QInputMethodEvent* event)
         QLineEdit::inputMethodEvent(event);
         return;
     }
-    // A refused text replaces nothing either.
+    // A refused text replaces nothing either; a full field takes nothing, and nothing is
+    // inserted and taken out again.
     QInputMethodEvent changed(event->preeditString(), event->attributes());
     if (committed)
         changed.setCommitString(*committed, event->replacementStart(), event->replacementLength());
@@ -190,11 +225,18 @@ bool TEdit::WouldBeTooLong(qsizetype inserted) const
     return text().size() - selectionLength() + inserted > kLongestText;
 }
 
+qsizetype TEdit::Room() const
+{
+    if (maxLength_ <= 0)
+        return kLongestText;
+    return std::max<qsizetype>(0, maxLength_ - CodePoints(text()) + CodePoints(selectedText()));
+}
+
 std::optional<QString> TEdit::Insertable(QString text, Refusal refusal) const
 {
     text = UpToNul(std::move(text));
     if (maxLength_ > 0)
-        return FirstCharacters(text, maxLength_);
+        return FirstCharacters(text, Room());
     if (WouldBeTooLong(text.size())) {
         ShowRefusal(refusal == Refusal::Later);
         return std::nullopt;

@@ -27,7 +27,6 @@ TMemo::TMemo(QWidget* parent, const TControlProps& props, const TScale& scale) :
     document()->setDefaultTextOption(option);
 
     const QString lines = AnsiLinesToQString(props.caption);
+    // A screen reader reads the text itself; a description that copied it would be read too.
     setPlainText(lines);
-    // A screen reader says the description with the memo's name.
-    setAccessibleDescription(lines);
 }

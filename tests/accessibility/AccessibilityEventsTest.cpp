@@ -6,6 +6,8 @@
 #include "WidgetTestSupport.h"
 
 #include <QAccessible>
+#include <QClipboard>
+#include <QInputMethodEvent>
 
 namespace {
 
@@ -33,6 +35,7 @@ public:
     {
         events_.clear();
         modelChanges_.clear();
+        textChanges_.clear();
     }
     // The focus and selection events about the object; child -1 is the object itself.
     static QList<Reported> Of(QObject* object)
@@ -46,6 +49,16 @@ public:
     }
     // Each table-model change as first row, last row, first column, last column.
     static QList<QList<int>> ModelChanges() { return modelChanges_; }
+    // Each change of an object's text, as "+offset text" or "-offset text".
+    static QStringList TextChanges(QObject* object)
+    {
+        QStringList found;
+        for (const auto& [source, change] : textChanges_) {
+            if (source == object)
+                found.append(change);
+        }
+        return found;
+    }
 
 private:
     static void Record(QAccessibleEvent* event)
@@ -56,8 +69,25 @@ private:
         case QAccessible::SelectionRemove:
         case QAccessible::Selection:
         case QAccessible::NameChanged:
+        case QAccessible::StateChanged:
             events_.append({event->object(), {event->type(), event->child()}});
             break;
+        case QAccessible::TextInserted: {
+            const auto* change = static_cast<QAccessibleTextInsertEvent*>(event);
+            Add(event->object(), u'+', change->changePosition(), change->textInserted());
+            break;
+        }
+        case QAccessible::TextRemoved: {
+            const auto* change = static_cast<QAccessibleTextRemoveEvent*>(event);
+            Add(event->object(), u'-', change->changePosition(), change->textRemoved());
+            break;
+        }
+        case QAccessible::TextUpdated: {
+            const auto* change = static_cast<QAccessibleTextUpdateEvent*>(event);
+            textChanges_.append({event->object(), QStringLiteral("-%1 %2").arg(change->changePosition()).arg(change->textRemoved())});
+            Add(event->object(), u'+', change->changePosition(), change->textInserted());
+            break;
+        }
         case QAccessible::TableModelChanged: {
             const auto* change = static_cast<QAccessibleTableModelChangeEvent*>(event);
             modelChanges_.append({change->firstRow(), change->lastRow(), change->firstColumn(), change->lastColumn()});
@@ -69,6 +99,11 @@ private:
     }
     static inline QList<std::pair<QObject*, Reported>> events_;
     static inline QList<QList<int>> modelChanges_;
+    static void Add(QObject* source, QChar kind, int position, const QString& text)
+    {
+        textChanges_.append({source, QStringLiteral("%1%2 %3").arg(kind).arg(position).arg(text)});
+    }
+    static inline QList<std::pair<QObject*, QString>> textChanges_;
 };
 
 } // namespace
@@ -136,6 +171,76 @@ private slots:
         }
         ReportedEvents::Stop();
     }
+    // The character field takes one character. What it refuses, typed, pasted or composed,
+    // is never inserted and taken out again; what it takes is inserted once.
+    void theFieldReportsOnlyWhatItTakes_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("given");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<QStringList>("changes");
+        const QStringList none;
+        QTest::newRow("typed into the full field") << "A" << "type" << "B" << "A" << none;
+        QTest::newRow("pasted into the full field") << "A" << "paste" << "B" << "A" << none;
+        QTest::newRow("composed into the full field") << "A" << "compose" << "\u00c4" << "A" << none;
+        QTest::newRow("typed into the empty field") << "" << "type" << "B" << "B" << QStringList{"+0 B"};
+        QTest::newRow("a longer text pasted into the empty field")
+            << "" << "paste" << "BCD" << "B" << QStringList{"+0 B"};
+        QTest::newRow("composed into the empty field") << "" << "compose" << "\u00c4\u00d6" << "\u00c4"
+                                                       << QStringList{"+0 \u00c4"};
+    }
+    void theFieldReportsOnlyWhatItTakes()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, how);
+        QFETCH(QString, given);
+        QFETCH(QString, after);
+        QFETCH(QStringList, changes);
+        TEdit* field = form_->EdtZinCZeichen;
+        field->setText(before);
+        field->setFocus(Qt::TabFocusReason);
+        field->end(false);
+        QGuiApplication::clipboard()->setText(given);
+        ReportedEvents::Start();
+        if (how == u"type") {
+            QTest::keyClicks(field, given);
+        } else if (how == u"paste") {
+            QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+        } else {
+            QInputMethodEvent composed;
+            composed.setCommitString(given);
+            QCoreApplication::sendEvent(field, &composed);
+        }
+        QCoreApplication::processEvents();
+        ReportedEvents::Stop();
+        QCOMPARE(field->text(), after);
+        QCOMPARE(ReportedEvents::TextChanges(field), changes);
+    }
+
+    // A box that opens or closes over the window makes its controls insensitive or sensitive
+    // again, and a screen reader is told so.
+    void aBoxTellsThatTheControlsChangedState()
+    {
+        const QList<QWidget*> controls{form_->EdtZinCZeichen, form_->BitBtnAbbrechen, form_->StrGridListung};
+        for (QWidget* control : controls)
+            QAccessible::queryAccessibleInterface(control);
+        ReportedEvents::Start();
+        QList<QList<Reported>> whileOpen;
+        CaptureMessageBoxes([&] { form_->BitBtnInformation->click(); }, Qt::Key_Return, [&](QMessageBox&) {
+            for (QWidget* control : controls)
+                whileOpen << ReportedEvents::Of(control);
+        });
+        QCoreApplication::processEvents();
+        ReportedEvents::Stop();
+        const QList<Reported> once{{QAccessible::StateChanged, -1}};
+        for (const QList<Reported>& reported : std::as_const(whileOpen))
+            QCOMPARE(reported, once);
+        QCOMPARE(whileOpen.size(), controls.size());
+        for (QWidget* control : controls)
+            QCOMPARE(ReportedEvents::Of(control).count(once.front()), 2);
+    }
+
 private:
     std::unique_ptr<TForm1> form_;
     QAccessibleTableInterface* table_ = nullptr;

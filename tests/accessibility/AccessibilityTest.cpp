@@ -7,6 +7,8 @@
 #include "Accessibility.h"
 
 #include <QAccessible>
+#include <QDialog>
+#include <QTimer>
 
 namespace {
 
@@ -122,20 +124,102 @@ private slots:
     {
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("name");
-        QTest::newRow("character to code") << "BitBtnZinCUmwandeln" << "Umwandeln";
-        QTest::newRow("code to character") << "BitBtnCinZUmwandeln" << "Umwandeln";
-        QTest::newRow("list") << "BitBtnListungAuflisten" << "Auflisten";
-        QTest::newRow("reset") << "BitBtnAbbrechen" << "Abbrechen";
-        QTest::newRow("information") << "BitBtnInformation" << "Information";
-        QTest::newRow("close, caption of its kind") << "BitBtnSchliessen" << QStringLiteral("Schließen");
+        QTest::addColumn<QStringList>("keys"); // of the press action
+        QTest::newRow("character to code") << "BitBtnZinCUmwandeln" << "Umwandeln" << QStringList{};
+        QTest::newRow("code to character") << "BitBtnCinZUmwandeln" << "Umwandeln" << QStringList{};
+        QTest::newRow("list") << "BitBtnListungAuflisten" << "Auflisten" << QStringList{};
+        QTest::newRow("reset") << "BitBtnAbbrechen" << "Abbrechen" << QStringList{"Alt+A"};
+        QTest::newRow("information") << "BitBtnInformation" << "Information" << QStringList{"Alt+I"};
+        QTest::newRow("close, caption of its kind") << "BitBtnSchliessen" << QStringLiteral("Schließen")
+                                                    << QStringList{"Alt+S"};
     }
+    // The key that presses the button is told with the press action.
     void buttonsSayTheirCaptionWithoutTheAmpersand()
     {
         QFETCH(QString, button);
         QFETCH(QString, name);
+        QFETCH(QStringList, keys);
         QAccessibleInterface* iface = Accessible(form_->findChild<QWidget*>(button));
         QCOMPARE(iface->role(), QAccessible::Button);
         QCOMPARE(iface->text(QAccessible::Name), name);
+        QAccessibleActionInterface* actions = iface->actionInterface();
+        QVERIFY(actions != nullptr);
+        QCOMPARE(actions->actionNames().value(0), QAccessibleActionInterface::pressAction());
+        QCOMPARE(actions->keyBindingsForAction(QAccessibleActionInterface::pressAction()), keys);
+    }
+
+    // While a box is open the main window takes no input, from a screen reader either: its
+    // buttons, fields and table read as insensitive, and nothing they are asked to do happens.
+    void aBoxHoldsOffTheWindowsControls_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::newRow("error box") << "error";
+        QTest::newRow("information dialog") << "information";
+    }
+    void aBoxHoldsOffTheWindowsControls()
+    {
+        QFETCH(QString, box);
+        const QList<QWidget*> controls{form_->EdtZinCZeichen,         form_->EdtZinCCode,
+                                       form_->EdtCinZCode,            form_->EdtCinZZeichen,
+                                       form_->BitBtnZinCUmwandeln,    form_->BitBtnCinZUmwandeln,
+                                       form_->BitBtnListungAuflisten, form_->BitBtnAbbrechen,
+                                       form_->BitBtnInformation,      form_->BitBtnSchliessen,
+                                       form_->StrGridListung};
+        form_->EdtZinCZeichen->setText(QStringLiteral("A"));
+        form_->BitBtnZinCUmwandeln->click();
+        form_->EdtCinZCode->setText(QStringLiteral("abc"));
+        const auto fields = [&] {
+            return QStringList{form_->EdtZinCZeichen->text(), form_->EdtZinCCode->text(), form_->EdtCinZCode->text(),
+                               form_->EdtCinZZeichen->text()};
+        };
+        const QStringList before = fields();
+        QCOMPARE(before, (QStringList{"A", "65", "abc", ""}));
+        for (QWidget* control : controls)
+            QVERIFY(!Accessible(control)->state().disabled);
+
+        QList<QAccessible::State> states;
+        int secondBoxes = 0;
+        const CapturedBox shown = CaptureMessageBoxes(
+            [&] { (box == u"error" ? form_->BitBtnCinZUmwandeln : form_->BitBtnInformation)->click(); },
+            Qt::Key_Return, [&](QMessageBox& first) {
+                // A second box would be one too many; it is counted and closed.
+                QTimer closer;
+                closer.setInterval(5);
+                connect(&closer, &QTimer::timeout, [&] {
+                    auto* other = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                    if (other != nullptr && other != &first && other->isVisible()) {
+                        ++secondBoxes;
+                        other->done(0);
+                    }
+                });
+                closer.start();
+                for (QWidget* control : controls) {
+                    QAccessibleInterface* iface = Accessible(control);
+                    states << iface->state();
+                    for (const QString& action : iface->actionInterface()->actionNames())
+                        iface->actionInterface()->doAction(action);
+                    if (QAccessibleEditableTextInterface* editable = iface->editableTextInterface())
+                        editable->insertText(0, QStringLiteral("7"));
+                    iface->setText(QAccessible::Value, QStringLiteral("8"));
+                }
+                states << table_->cellAt(0, 1)->state();
+                QCoreApplication::processEvents();
+            });
+        QCoreApplication::processEvents();
+        QCOMPARE(secondBoxes, 0);
+        QCOMPARE(shown.count, 1);
+        if (box == u"error")
+            QCOMPARE(shown.text, QStringLiteral("'abc' ist kein gültiger Integerwert."));
+        else
+            QCOMPARE(shown.title, QStringLiteral("Informationen"));
+        QVERIFY(form_->isVisible());
+        QCOMPARE(fields(), before);
+        QCOMPARE(table_->cellAt(65, 1)->text(QAccessible::Name), QStringLiteral("leer"));
+        QCOMPARE(states.size(), controls.size() + 1);
+        for (const QAccessible::State& state : states)
+            QVERIFY(state.disabled);
+        for (QWidget* control : controls)
+            QVERIFY(!Accessible(control)->state().disabled);
     }
 
     void windowIsAFrameWithANamedPictureAndMemo()
@@ -150,9 +234,12 @@ private slots:
 
         QAccessibleInterface* memo = Accessible(form_->findChild<QWidget*>(QStringLiteral("MemBeschreibung")));
         QCOMPARE(memo->text(QAccessible::Name), QStringLiteral("Beschreibung"));
-        QCOMPARE(memo->text(QAccessible::Description),
+        // Its text is read once, as its text, not again as its description.
+        QVERIFY(memo->textInterface() != nullptr);
+        QCOMPARE(memo->textInterface()->text(0, memo->textInterface()->characterCount()),
                  QStringLiteral("ASCII-Code: 256 Zeichen,\nvon 0 bis 255. Codes 0 \nbis 31: Steuerungszeichen;\n"
                                 "Code 32: Leerzeichen."));
+        QCOMPARE(memo->text(QAccessible::Description), QString());
     }
 
     void gridIsATableOfCodeRowsUnderTwoHeaders()
@@ -255,14 +342,16 @@ private slots:
     {
         QFETCH(int, code);
         QFETCH(QString, character);
-        QCOMPARE(table_->cellAt(code, 0)->text(QAccessible::Name), QString());
-        QCOMPARE(table_->cellAt(code, 1)->text(QAccessible::Name), QString());
+        // An empty cell says so.
+        QCOMPARE(table_->cellAt(code, 0)->text(QAccessible::Name), QStringLiteral("leer"));
+        QCOMPARE(table_->cellAt(code, 1)->text(QAccessible::Name), QStringLiteral("leer"));
         form_->BitBtnListungAuflisten->click();
         QCOMPARE(table_->cellAt(code, 0)->text(QAccessible::Name), QString::number(code));
         QCOMPARE(table_->rowDescription(code), QString::number(code));
         QCOMPARE(table_->cellAt(code, 1)->text(QAccessible::Name), character);
         form_->BitBtnAbbrechen->click();
-        QCOMPARE(table_->cellAt(code, 1)->text(QAccessible::Name), QString());
+        QCOMPARE(table_->cellAt(code, 0)->text(QAccessible::Name), QStringLiteral("leer"));
+        QCOMPARE(table_->cellAt(code, 1)->text(QAccessible::Name), QStringLiteral("leer"));
         QCOMPARE(table_->columnDescription(1), QStringLiteral("Zeichen"));
     }
 

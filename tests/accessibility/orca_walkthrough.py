@@ -221,6 +221,33 @@ class Walk:
         self.step(label or f"{key} to {target}", lambda: self.keys(key), expect, unexpected)
         self.at = wanted
 
+    def press(self, name, nth=0):
+        """Presses a button of the main window through its AT-SPI action, as an assistive
+        tool may while a box is open."""
+        def descendants(obj):
+            for child in (obj.getChildAtIndex(i) for i in range(obj.childCount)):
+                if child is not None:
+                    yield child
+                    if child.getRoleName() != "table":
+                        yield from descendants(child)
+        frame = next(w for w in (self.app.getChildAtIndex(i) for i in range(self.app.childCount))
+                     if w is not None and w.getRoleName() == "frame")
+        button = [o for o in descendants(frame) if o.getRoleName() == "push button" and o.name == name][nth]
+        action = button.queryAction()
+        names = [action.getName(i) for i in range(action.nActions)]
+        self.sent.append(f"AT-SPI press of {name}")
+        action.doAction(names.index("Press"))
+
+    def clipboard(self, text):
+        """Puts the text on the clipboard; the owner stays until the next call or the end."""
+        if getattr(self, "owner", None) is not None:
+            self.owner.kill()
+            self.owner.wait()
+        self.owner = subprocess.Popen(["xclip", "-quiet", "-selection", "clipboard", "-i"], stdin=subprocess.PIPE,
+                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.owner.stdin.write(text.encode())
+        self.owner.stdin.close()
+
     def table(self):
         lines = ["| # | step | keys | Orca said (verbatim) | as expected | CPU in the idle second after |",
                  "|---|---|---|---|---|---|"]
@@ -252,6 +279,18 @@ def walk(w, start):
         w.step("Space: Umwandeln", lambda: w.keys("space"))
         # The whole result, not a part of it with the selection.
         w.go("EdtZinCCode", f"Tab to EdtZinCCode (holds {code})", [code], [code[:-1] + " ausgewählt"])
+
+    # The character field holds "A" and takes one character: a key or a paste it refuses
+    # changes nothing, and Orca hears nothing of it.
+    w.go("EdtZinCZeichen")
+    w.step("End: the cursor after the A", lambda: w.keys("End"))
+    # Orca echoes the keys themselves; what it must not read is the field's "A", put back.
+    w.step('type "B" into the full field', lambda: w.type("B"), unexpected=["A"])
+    w.clipboard("BC")
+    w.step('paste "BC" into the full field', lambda: w.keys("ctrl+v"), unexpected=["A", "B"])
+    w.step("BackSpace: the field empty", lambda: w.keys("BackSpace"), ["A"])
+    w.step('paste "BC" into the empty field (its first character)', lambda: w.keys("ctrl+v"), ["B"], ["BC"])
+    w.step('type "A" over the selected "B"', lambda: w.keys("shift+Home", "A"))
 
     # Word movement in every field: this once hung the program with a screen reader running.
     w.go("EdtCinZCode")
@@ -299,19 +338,30 @@ def walk(w, start):
     w.step("Next: a page down", lambda: w.keys("Next"))
     w.step("ctrl+Left in the table", lambda: w.keys("ctrl+Left"))
 
-    # The boxes: Orca reads a box's text when the box opens.
+    # The boxes: Orca reads a box's text when the box opens. While a box is open the main
+    # window takes nothing, neither its keys nor a press of its buttons through AT-SPI.
     w.go("BitBtnInformation")
+    w.step("KP_Enter (where am I) on Information: its key", lambda: w.keys("KP_Enter"), ["Alt+I"])
     w.step("Space: Information", lambda: w.keys("space"),
            ["Informationen", "Kerbolan (V1.1)", "Programm zur Umwandlung eines ASCII-Zeichens in Code und umgekehrt",
             "Kontakt: kontakt@kerbolan.example", "OK"])
+    w.step("Alt+A with the information box open", lambda: w.keys("alt+a"), unexpected=["Abbrechen", "Rahmen"])
+    w.step("AT-SPI press of Abbrechen, Information and Umwandeln with the information box open",
+           lambda: (w.press("Abbrechen"), w.press("Information"), w.press("Umwandeln", 1)), silent=True)
     w.step("Return: close the information box", lambda: w.keys("Return"), ["Information"])
     w.go("EdtCinZCode")
     w.step('type "xyz"', lambda: w.type("xyz"))
     w.go("BitBtnCinZUmwandeln")
     w.step("Space: Umwandeln (invalid code)", lambda: w.keys("space"), ["'xyz' ist kein gültiger Integerwert.", "OK"])
+    w.step("AT-SPI press of Abbrechen, Umwandeln and Schließen with the error box open",
+           lambda: (w.press("Abbrechen"), w.press("Umwandeln", 1), w.press("Schließen")), silent=True)
     w.step("Return: close the error box", lambda: w.keys("Return"), ["Umwandeln"])
+    w.go("EdtCinZCode", "Tab to EdtCinZCode (still holds xyz)", ["xyz"])
+    w.go("BitBtnAbbrechen")
+    w.step("KP_Enter (where am I) on Abbrechen: its key", lambda: w.keys("KP_Enter"), ["Alt+A"])
     w.step("Alt+A: Abbrechen", lambda: w.keys("alt+a"))
-    w.go("StrGridListung", "Tab back into the emptied table", ["Auflistung"])
+    w.go("StrGridListung", "Tab back into the emptied table", ["Auflistung", "leer"])
+    w.step("Up in the emptied table", lambda: w.keys("Up"), ["leer"])
 
 
 def find_app(pid, seconds=30):
@@ -370,6 +420,9 @@ def main():
             if walker is not None and report:
                 with open(report, "w") as out:
                     out.write(walker.table())
+            if walker is not None and getattr(walker, "owner", None) is not None:
+                walker.owner.kill()
+                walker.owner.wait()
             if program is not None and program.poll() is None:
                 # A program that hangs ignores SIGTERM; it has nothing to save.
                 program.kill()

@@ -27,6 +27,8 @@ TO_CHARACTER = "Umwandlung: Code in Zeichen"
 FIELDS = [(TO_CODE, "Zeichen", False), (TO_CODE, "Code", True),
           (TO_CHARACTER, "Code", False), (TO_CHARACTER, "Zeichen", True)]
 BUTTONS = ["Umwandeln", "Umwandeln", "Auflisten", "Abbrechen", "Information", "Schließen"]
+# The key each button's press action tells: Alt and the underlined letter.
+KEYS = {"Umwandeln": "", "Auflisten": "", "Abbrechen": "Alt+A", "Information": "Alt+I", "Schließen": "Alt+S"}
 BOUNDARIES = {
     "char": pyatspi.TEXT_BOUNDARY_CHAR,
     "word start": pyatspi.TEXT_BOUNDARY_WORD_START,
@@ -209,7 +211,14 @@ def check_fields_and_names(window):
     images = [o for o in descendants(window.frame) if o.getRoleName() == "image"]
     check([o.name for o in images] == ["ASCII-Bild"], f"pictures {[o.name for o in images]}")
     memo = [o for o in descendants(window.frame) if o.name == "Beschreibung"]
-    check(len(memo) == 1 and memo[0].description == MEMO, "the description memo's name and description")
+    # Read once: as its text, not again as its description.
+    check(len(memo) == 1 and text_of(memo[0]) == MEMO and memo[0].description == "",
+          "the description memo's name, text and no description")
+    for button in (o for o in descendants(window.frame) if o.getRoleName() == "push button"):
+        action = button.queryAction()
+        names = [action.getName(i) for i in range(action.nActions)]
+        key = ask("getKeyBinding", action.getKeyBinding, names.index("Press")) if "Press" in names else None
+        check(key == KEYS[button.name], f"{button.name}: the press action's key is {key!r}, not {KEYS[button.name]!r}")
 
 
 def check_conversions(window):
@@ -249,6 +258,9 @@ def check_table(window):
     table = table_object.queryTable()
     check(ask("nRows", lambda: table.nRows) == 256, f"{table.nRows} rows")
     check(ask("nColumns", lambda: table.nColumns) == 2, f"{table.nColumns} columns")
+    for col in (0, 1):
+        name = ask("getAccessibleAt", table.getAccessibleAt, 65, col).name
+        check(name == "leer", f"an empty cell reads {name!r}, not 'leer'")
     headers = [ask("getColumnHeader", table.getColumnHeader, col) for col in (0, 1)]
     check([h.name if h else None for h in headers] == ["Code", "Zeichen"], "column headers")
     window.press(window.button("Auflisten"))
@@ -303,7 +315,7 @@ def check_table(window):
     for row, col in ((-1, 0), (256, 0), (0, 2)):
         check(ask("getIndexAt", table.getIndexAt, row, col) == -1, f"an index for cell {row}, {col}")
     window.press(window.button("Abbrechen"))
-    wait_for("the table emptied", lambda: table.getAccessibleAt(65, 1).name == "")
+    wait_for("the table emptied", lambda: table.getAccessibleAt(65, 1).name == "leer")
     check(table.getColumnHeader(1).name == "Zeichen", "the header stays after Abbrechen")
 
 
@@ -336,6 +348,123 @@ def check_boxes(window):
     close_box(window, dialog)
 
 
+class TextChanges:
+    """The text changes an object sends, as ("insert" or "delete", offset, text)."""
+
+    def __init__(self, source):
+        self.source = source
+        self.seen = []
+        pyatspi.Registry.registerEventListener(self.heard, "object:text-changed")
+
+    def heard(self, event):
+        if event.source == self.source:
+            self.seen.append((event.type.split(":")[-1], event.detail1, event.any_data))
+
+    def wait_for(self, change, after=0):
+        """The changes from index after up to the given one, which must come."""
+        def arrived():
+            GLib.MainContext.default().iteration(False)
+            return change in self.seen[after:]
+        wait_for(f"the change {change}", arrived)
+        return self.seen[after:self.seen.index(change, after) + 1]
+
+    def stop(self):
+        pyatspi.Registry.deregisterEventListener(self.heard, "object:text-changed")
+
+
+def xdotool(*args):
+    subprocess.run(["xdotool", *args], check=True, timeout=30)
+
+
+def click_into(obj):
+    x, y, width, height = ask("getExtents", obj.queryComponent().getExtents, pyatspi.DESKTOP_COORDS)
+    xdotool("mousemove", str(x + width // 2), str(y + height // 2), "click", "1")
+    wait_for("the focus in " + obj.name, lambda: obj.getState().contains(pyatspi.STATE_FOCUSED))
+
+
+def check_refused_keys(window):
+    """The character field holds one character: a key or a paste it refuses sends no text
+    change at all, not an insertion taken out again. Each case is closed by a Backspace,
+    whose deletion is the last change to come."""
+    field = window.field(TO_CODE, "Zeichen")
+    window.type_into(field, "")
+    wait_for("the character field emptied", lambda: text_of(field) == "")
+    clipboard = subprocess.Popen(["xclip", "-quiet", "-selection", "clipboard", "-i"], stdin=subprocess.PIPE,
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    clipboard.stdin.write("BC".encode())
+    clipboard.stdin.close()
+    changes = TextChanges(field)
+    try:
+        click_into(field)
+        for how, keys in (("typed", ["B"]), ("pasted", ["ctrl+v"])):
+            before = len(changes.seen)
+            xdotool("type", "A")
+            changes.wait_for(("insert", 0, "A"), before)
+            after = len(changes.seen)
+            xdotool("key", "End", *keys, "BackSpace")
+            heard = changes.wait_for(("delete", 0, "A"), after)
+            check(heard == [("delete", 0, "A")], f"{how} into the full field: the changes {heard[:-1]}")
+        # Into the empty field a pasted text goes as its first character, once.
+        after = len(changes.seen)
+        xdotool("key", "ctrl+v", "BackSpace")
+        heard = changes.wait_for(("delete", 0, "B"), after)
+        check(heard == [("insert", 0, "B"), ("delete", 0, "B")], f"pasted into the empty field: the changes {heard}")
+    finally:
+        changes.stop()
+        clipboard.kill()
+        clipboard.wait()
+
+
+def held_off(obj):
+    states = obj.getState()
+    return not states.contains(pyatspi.STATE_SENSITIVE) and not states.contains(pyatspi.STATE_ENABLED)
+
+
+def check_held_off(window):
+    """While a box is open, the main window's buttons, fields and table read as insensitive,
+    and neither their actions nor edits through them do anything: no field changes, no second
+    box opens, the window stays."""
+    fields = [window.field(group, name) for group, name, _ in FIELDS]
+    # The close button last: were it to act, the window would go.
+    buttons = sorted((o for o in descendants(window.frame) if o.getRoleName() == "push button"),
+                     key=lambda button: button.name == "Schließen")
+    table = window.table()
+    for opened_by, title in (("error", "kerbolan"), ("information", "Informationen")):
+        window.type_into(window.field(TO_CODE, "Zeichen"), "A")
+        window.press(window.button("Umwandeln", TO_CODE))
+        window.type_into(window.field(TO_CHARACTER, "Code"), "abc")
+        wait_for("the fields filled", lambda: [text_of(f) for f in fields] == ["A", "65", "abc", ""])
+        for obj in fields + buttons + [table]:
+            check(not held_off(obj), f"{obj.name} reads as insensitive without a box")
+        window.press(window.button("Umwandeln", TO_CHARACTER) if opened_by == "error" else window.button("Information"))
+        dialog, _ = box_texts(window.app, title)
+        for obj in fields + buttons + [table]:
+            check(held_off(obj), f"with the {opened_by} box open {obj.getRoleName()} {obj.name} reads as sensitive")
+        for field in fields:
+            ask("insertText", field.queryEditableText().insertText, 0, "7", 1)
+            ask("setTextContents", field.queryEditableText().setTextContents, "8")
+        for button in buttons:
+            try:
+                window.press(button)
+            except GLib.Error as error:  # the window went with an earlier button
+                check(False, f"with the {opened_by} box open {button.name} could not be pressed: {error}")
+                return
+        check(proc_alive(), f"the program ended with the {opened_by} box open")
+        close_box(window, dialog)
+        # A second box would show now; a generous wait for one.
+        deadline = time.monotonic() + 3
+        while time.monotonic() < deadline:
+            if any(w.getRoleName() in ("dialog", "alert") for w in children(window.app)):
+                check(False, f"a second box opened behind the {opened_by} box")
+                close_box(window, next(w for w in children(window.app) if w.getRoleName() in ("dialog", "alert")))
+                break
+            time.sleep(0.1)
+        texts = [text_of(f) for f in fields]
+        check(texts == ["A", "65", "abc", ""], f"with the {opened_by} box open the fields became {texts}")
+        check(any(w.getRoleName() == "frame" for w in children(window.app)), f"the {opened_by} box: the window went")
+        wait_for("the controls sensitive again", lambda: not held_off(buttons[0]))
+
+
 def main():
     Atspi.set_timeout(int(ANSWER_WITHIN * 1000), 15000)
     env = dict(os.environ)
@@ -358,6 +487,10 @@ def main():
         check_table(window)
         if proc_alive():
             check_boxes(window)
+        if proc_alive():
+            check_refused_keys(window)
+        if proc_alive():
+            check_held_off(window)
         check(proc.poll() is None, "the program ended on its own")
     except Hang as hang:
         failures.append(str(hang))
