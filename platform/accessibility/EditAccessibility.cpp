@@ -1,6 +1,7 @@
 #include "EditAccessibility.h"
 
 #include "AnsiCodePage.h"
+#include "Characters.h"
 #include "Edit.h"
 #include "HeldOff.h"
 
@@ -357,6 +358,5 @@ void TEditAccessible::replaceText(int startOffset, int endOffset, const QString&
     // As if typed over a selection: the field's length limit holds, and a text written
     // into a field ends at its first NUL.
     Field()->setSelection(start, end - start);
-    const qsizetype nul = text.indexOf(QChar(u'\0'));
-    Field()->insert(nul < 0 ? text : text.left(nul));
+    Field()->insert(UpToFirstNul(text));
 }

@@ -1,6 +1,7 @@
 #include "Edit.h"
 
 #include "AnsiCodePage.h"
+#include "Characters.h"
 
 #include <QFontMetrics>
 #include <QValidator>
@@ -10,15 +11,6 @@
 #include <limits>
 
 namespace {
-
-qsizetype CodePoints(QStringView text)
-{
-    qsizetype count = 0;
-    for (qsizetype i = 0; i < text.size(); ++i, ++count)
-        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
-            ++i;
-    return count;
-}
 
 // QLineEdit counts its limit in UTF-16 units and would keep half of a character outside
 // the Basic Multilingual Plane. Here the limit counts characters: of what an edit
@@ -52,12 +44,8 @@ public:
         const QStringView kept = QStringView(before).left(prefix);
         const QStringView keptEnd = QStringView(before).right(suffix);
         const QStringView inserted = QStringView(input).mid(prefix, input.size() - prefix - suffix);
-        qsizetype room = limit_ - CodePoints(kept) - CodePoints(keptEnd);
-        qsizetype take = 0;
-        while (room > 0 && take < inserted.size()) {
-            take += inserted[take].isHighSurrogate() && take + 1 < inserted.size() ? 2 : 1;
-            --room;
-        }
+        const qsizetype room = std::max<qsizetype>(0, limit_ - CodePoints(kept) - CodePoints(keptEnd));
+        const qsizetype take = UnitsOfFirstCharacters(inserted, room);
         input = kept.toString() + inserted.left(take).toString() + keptEnd.toString();
         position = static_cast<int>(prefix + take);
         return CodePoints(input) <= std::max(limit_, CodePoints(before)) ? Acceptable : Invalid;

@@ -5,6 +5,7 @@
 #include "Edit.h"
 
 #include "AnsiCodePage.h"
+#include "Characters.h"
 #include "DeadKeys.h"
 #include "EditClipboard.h"
 #include "Events.h"
@@ -47,32 +48,6 @@ bool IsSteadyCursor()
     return QGuiApplication::styleHints()->cursorFlashTime() == 0;
 }
 
-QString UpToNul(QString text)
-{
-    const qsizetype nul = text.indexOf(QChar(u'\0'));
-    if (nul >= 0)
-        text.truncate(nul);
-    return text;
-}
-
-// The first count characters; a character outside the Basic Multilingual Plane is never split.
-QString FirstCharacters(const QString& text, qsizetype count)
-{
-    qsizetype units = 0;
-    for (; count > 0 && units < text.size(); --count)
-        units += text[units].isHighSurrogate() && units + 1 < text.size() && text[units + 1].isLowSurrogate() ? 2 : 1;
-    return text.left(units);
-}
-
-qsizetype CodePoints(QStringView text)
-{
-    qsizetype count = 0;
-    for (qsizetype i = 0; i < text.size(); ++i, ++count)
-        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
-            ++i;
-    return count;
-}
-
 // Whether the key would type its text into the field, as Qt's field decides it: a printable
 // character, a private or formatting one, not with Ctrl alone.
 bool TypesText(const QKeyEvent& event)
@@ -113,7 +88,7 @@ void TEdit::keyPressEvent(QKeyEvent* event)
     }
     // A key the full field refuses changes nothing, so a screen reader hears no text go in
     // and out again.
-    if (!isReadOnly() && Room() == 0 && TypesText(*event) && !UpToNul(event->text()).isEmpty()) {
+    if (!isReadOnly() && Room() == 0 && TypesText(*event) && !UpToFirstNul(event->text()).isEmpty()) {
         event->accept();
         return;
     }
@@ -140,7 +115,7 @@ void TEdit::keyPressEvent(QKeyEvent* event)
     }
     if (event->text().contains(QChar(u'\0'))) {
         QKeyEvent upToNul(event->type(), event->key(), event->modifiers(), event->nativeScanCode(),
-                          event->nativeVirtualKey(), event->nativeModifiers(), UpToNul(event->text()),
+                          event->nativeVirtualKey(), event->nativeModifiers(), UpToFirstNul(event->text()),
                           event->isAutoRepeat(), static_cast<quint16>(event->count()), event->device());
         QLineEdit::keyPressEvent(&upToNul);
         event->setAccepted(upToNul.isAccepted());
@@ -234,9 +209,9 @@ qsizetype TEdit::Room() const
 
 std::optional<QString> TEdit::Insertable(QString text, Refusal refusal) const
 {
-    text = UpToNul(std::move(text));
+    text = UpToFirstNul(std::move(text));
     if (maxLength_ > 0)
-        return FirstCharacters(text, Room());
+        return text.left(UnitsOfFirstCharacters(text, Room()));
     if (WouldBeTooLong(text.size())) {
         ShowRefusal(refusal == Refusal::Later);
         return std::nullopt;
