@@ -20,7 +20,7 @@ import tempfile
 import time
 
 import run_e2e
-from run_e2e import CheckFailed, Desktop, Program, expect, wait_for
+from run_e2e import CheckFailed, CheckReport, Desktop, Program, expect, wait_for
 
 OWNER_MODES = ("silent", "formats-only", "stalls")
 # Qt waits up to 5 s for an owner's answer; the rest is slack for a busy machine. Reading
@@ -91,20 +91,15 @@ def main():
         os.execv(command[0], command)
     signal.signal(signal.SIGTERM, lambda *_: sys.exit("e2e: terminated"))
 
-    failures = []
+    report = CheckReport("clipboard owner ")
+    failures = report.failures
     with tempfile.TemporaryDirectory(prefix="kerbolan-clipboard-") as workdir:
         paths = {"kerbolan": os.path.join(workdir, "kerbolan"), "owner": args[1]}
         shutil.copy2(args[0], paths["kerbolan"])
         desktop = Desktop(workdir)
         try:
             for mode in OWNER_MODES:
-                started = time.monotonic()
-                try:
-                    check_owner(desktop, paths, mode)
-                    print(f"PASS clipboard owner {mode} ({time.monotonic() - started:.1f} s)", flush=True)
-                except CheckFailed as error:
-                    failures.append(mode)
-                    print(f"FAIL clipboard owner {mode}: {error}", flush=True)
+                report(mode, lambda: check_owner(desktop, paths, mode))
         finally:
             desktop.stop()
     if failures:

@@ -12,7 +12,6 @@ import os
 import signal
 import sys
 import tempfile
-import time
 
 import run_e2e
 from run_e2e import CheckFailed, Desktop, Program
@@ -61,19 +60,14 @@ def main():
         os.execv(command[0], command)
     signal.signal(signal.SIGALRM, run_e2e.overrun)
     signal.alarm(120)
-    failures = []
+    report = run_e2e.CheckReport("dead keys under ")
+    failures = report.failures
     with tempfile.TemporaryDirectory(prefix="kerbolan-dead-keys-") as workdir:
         desktop = Desktop(workdir)
         desktop.env["LOCPATH"] = locales
         try:
             for locale in LOCALES:
-                started = time.monotonic()
-                try:
-                    check_locale(desktop, program_path, locale)
-                    print(f"PASS dead keys under {locale} ({time.monotonic() - started:.1f} s)", flush=True)
-                except CheckFailed as error:
-                    failures.append(locale)
-                    print(f"FAIL dead keys under {locale}: {error}", flush=True)
+                report(locale, lambda: check_locale(desktop, program_path, locale))
         finally:
             signal.alarm(0)
             desktop.stop()

@@ -423,16 +423,8 @@ def on_display(index, program_path):
     signal.signal(signal.SIGALRM, run_e2e.overrun)
     signal.alarm(120)
     signal.signal(signal.SIGTERM, lambda *_: sys.exit("desktops: terminated"))
-    failures = []
-
-    def report(name, check):
-        started = time.monotonic()
-        try:
-            check()
-            print(f"PASS {name} ({time.monotonic() - started:.1f} s)", flush=True)
-        except Exception as error:  # one broken check must not stop the others
-            failures.append(name)
-            print(f"FAIL {name}: {error}", flush=True)
+    report = run_e2e.CheckReport()
+    failures = report.failures
 
     with tempfile.TemporaryDirectory(prefix="kerbolan-desktops-") as workdir:
         path = os.path.join(workdir, "kerbolan")

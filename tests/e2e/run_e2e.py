@@ -46,6 +46,25 @@ class Overrun(BaseException):
     """Ends the whole run, not just the check it interrupts."""
 
 
+class CheckReport:
+    """Runs named checks, each reported in a line of its own: PASS with its time, or FAIL with
+    its error. A check that fails does not stop the next; an overrun ends them all. The names
+    of the checks that failed are kept in failures, where the caller adds its own."""
+
+    def __init__(self, prefix=""):
+        self.prefix = prefix
+        self.failures = []
+
+    def __call__(self, name, check):
+        started = time.monotonic()
+        try:
+            check()
+            print(f"PASS {self.prefix}{name} ({time.monotonic() - started:.1f} s)", flush=True)
+        except Exception as error:  # one broken check must not stop the others
+            self.failures.append(name)
+            print(f"FAIL {self.prefix}{name}: {error}", flush=True)
+
+
 def die_with_parent():
     # A killed runner must not leave an X server behind.
     ctypes.CDLL(None, use_errno=True).prctl(1, signal.SIGKILL)  # PR_SET_PDEATHSIG
@@ -469,16 +488,8 @@ def main():
     signal.alarm(150)
     signal.signal(signal.SIGTERM, lambda *_: sys.exit("e2e: terminated"))
 
-    failures = []
-
-    def report(name, check):
-        started = time.monotonic()
-        try:
-            check()
-            print(f"PASS {name} ({time.monotonic() - started:.1f} s)", flush=True)
-        except Exception as error:  # one broken check must not stop the others
-            failures.append(name)
-            print(f"FAIL {name}: {error}", flush=True)
+    report = CheckReport()
+    failures = report.failures
 
     with tempfile.TemporaryDirectory(prefix="kerbolan-e2e-") as workdir:
         paths = {}

@@ -174,16 +174,8 @@ def on_display(start, program_path):
     signal.signal(signal.SIGALRM, run_e2e.overrun)
     signal.alarm(60)
     signal.signal(signal.SIGTERM, lambda *_: sys.exit("show command: terminated"))
-    failures = []
-
-    def report(name, check):
-        began = time.monotonic()
-        try:
-            check()
-            print(f"PASS {name} ({time.monotonic() - began:.1f} s)", flush=True)
-        except Exception as error:  # one broken check must not stop the others
-            failures.append(name)
-            print(f"FAIL {name}: {error}", flush=True)
+    report = run_e2e.CheckReport()
+    failures = report.failures
 
     with tempfile.TemporaryDirectory(prefix="kerbolan-show-command-") as workdir:
         # The window manager's rule finds the tool by its class, the program file's name.

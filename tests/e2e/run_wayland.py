@@ -17,7 +17,7 @@ import tempfile
 import time
 
 from main_window_figures import CLIENT_H, CLIENT_W, control_rect
-from run_e2e import ON_DISPLAY, CheckFailed, die_with_parent, on_virtual_display, wait_for, with_leak_suppressions
+from run_e2e import ON_DISPLAY, CheckFailed, CheckReport, die_with_parent, on_virtual_display, wait_for, with_leak_suppressions
 
 APP_ID = "example.kerbolan.Kerbolan"
 CAPTION = "Kerbolan (V1.1)"
@@ -328,19 +328,14 @@ def run_compositor_checks(label, script, argv, tools, install, screen, make_sess
     signal.alarm(100)
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(f"{label}: terminated"))
 
-    failures = []
+    report = CheckReport()
+    failures = report.failures
     with tempfile.TemporaryDirectory(prefix=f"kerbolan-{prefix}-") as workdir:
         session = make_session(workdir)
         try:
             session.start()
             for name, check in checks:
-                started = time.monotonic()
-                try:
-                    check(session, args[0])
-                    print(f"PASS {name} ({time.monotonic() - started:.1f} s)", flush=True)
-                except Exception as error:  # one broken check must not stop the others
-                    failures.append(name)
-                    print(f"FAIL {name}: {error}", flush=True)
+                report(name, lambda: check(session, args[0]))
         except CheckFailed as error:
             failures.append("session")
             print(f"FAIL session: {error}", flush=True)

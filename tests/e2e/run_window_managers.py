@@ -262,16 +262,8 @@ def on_display(name, program_path):
     signal.signal(signal.SIGALRM, run_e2e.overrun)
     signal.alarm(200)
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(f"{name}: terminated"))
-    failures = []
-
-    def report(check_name, check):
-        began = time.monotonic()
-        try:
-            check()
-            print(f"PASS {name}: {check_name} ({time.monotonic() - began:.1f} s)", flush=True)
-        except Exception as error:  # one broken check must not stop the others
-            failures.append(check_name)
-            print(f"FAIL {name}: {check_name}: {error}", flush=True)
+    report = run_e2e.CheckReport(f"{name}: ")
+    failures = report.failures
 
     with tempfile.TemporaryDirectory(prefix=f"kerbolan-{name}-") as workdir:
         path = os.path.join(workdir, "kerbolan")
