@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""Writes Kerbolan's bitmap resources: the four 36x18 button glyphs and
+"""Writes Kerbolan's bitmap resources: the four 36x18 button glyphs,
 MAINICON.bmp with its small sizes MAINICON16.bmp and MAINICON24.bmp (the
-build makes the desktop's PNG icons from them).
+build makes the desktop's PNG icons from them), and the 32x32 symbols of the
+error box and the information box (boxicons/).
 
 Plain Python on purpose (struct + zlib only), so the output is the same
 byte for byte on every machine.  Run from the repository root:
@@ -224,6 +225,73 @@ MAINICON24 = [
 ]
 
 
+# --- message box icons, 32x32, olive = transparent --------------------------
+# The classic error and information symbols, each over a grey drop shadow two pixels down
+# and right. They are drawn from their geometry, so every pixel follows from a few figures.
+
+BLACK, RED, BLUE = 0, 9, 12
+BOX_ICON = 32
+
+
+def inside_disc(x, y, centre, radius):
+    return (x + 0.5 - centre) ** 2 + (y + 0.5 - centre) ** 2 <= radius ** 2
+
+
+def with_shadow(shape, colour_at):
+    """The shape's own colours over its shadow, the shape moved by two pixels."""
+    img = [[OLIVE] * BOX_ICON for _ in range(BOX_ICON)]
+    for y in range(BOX_ICON):
+        for x in range(BOX_ICON):
+            if shape(x, y):
+                img[y][x] = colour_at(x, y)
+            elif x >= 2 and y >= 2 and shape(x - 2, y - 2):
+                img[y][x] = GREY
+    return img
+
+
+def error_icon():
+    """A red disc with a white diagonal cross."""
+    centre, radius, arm = 15.5, 13.5, 7
+
+    def colour_at(x, y):
+        u, v = x + 0.5 - centre, y + 0.5 - centre
+        on_cross = max(abs(u), abs(v)) <= arm and (abs(u - v) <= 2 or abs(u + v) <= 2)
+        return WHITE if on_cross else RED
+
+    return with_shadow(lambda x, y: inside_disc(x, y, centre, radius), colour_at)
+
+
+def information_icon():
+    """A white speech bubble outlined in black, its tail down on the left, with a blue "i"."""
+    cx, cy, rx, ry = 15.5, 13.0, 14.0, 11.4
+
+    def in_bubble(x, y):
+        if x < 0 or y < 0 or x >= BOX_ICON or y >= BOX_ICON:
+            return False
+        px, py = x + 0.5, y + 0.5
+        if abs((px - cx) / rx) ** 2.4 + abs((py - cy) / ry) ** 2.4 <= 1:
+            return True
+        # The tail: from the bubble's lower edge between x 8 and 15 down to its tip at (8, 29).
+        if 20 <= py <= 29.5:
+            return 8 <= px <= 15 - 6 * (py - 20) / 9.5
+        return False
+
+    def in_letter(x, y):
+        dot = 14 <= x <= 17 and 5 <= y <= 8 and not ((x in (14, 17)) and (y in (5, 8)))
+        stem = 14 <= x <= 17 and 11 <= y <= 20
+        serif = 12 <= x <= 13 and 11 <= y <= 12
+        base = 12 <= x <= 19 and 20 <= y <= 21
+        return dot or stem or serif or base
+
+    def colour_at(x, y):
+        edge = not all(in_bubble(x + dx, y + dy) for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1)))
+        if edge:
+            return BLACK
+        return BLUE if in_letter(x, y) else WHITE
+
+    return with_shadow(in_bubble, colour_at)
+
+
 def to_indices(art, width, height):
     assert len(art) == height, len(art)
     rows = []
@@ -300,6 +368,10 @@ def main():
     for name, art, size in [("MAINICON", MAINICON, 32), ("MAINICON16", MAINICON16, 16),
                             ("MAINICON24", MAINICON24, 24)]:
         write_bmp4(os.path.join(HERE, name + ".bmp"), to_indices(art, size, size))
+    box_dir = os.path.join(HERE, "boxicons")
+    os.makedirs(box_dir, exist_ok=True)
+    write_bmp4(os.path.join(box_dir, "ERROR.bmp"), error_icon())
+    write_bmp4(os.path.join(box_dir, "INFORMATION.bmp"), information_icon())
 
 
 if __name__ == "__main__":

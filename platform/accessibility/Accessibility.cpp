@@ -39,7 +39,7 @@ TLabel* LabelOf(const TEdit& field)
 
 QAccessibleInterface* AccessibleInterfaceOf(const QString&, QObject* object)
 {
-    // The classes carry no meta-object of their own, so the class name never names them.
+    // Asked first with the object's own class name: the object itself says what it is.
     if (auto* grid = dynamic_cast<TStringGrid*>(object))
         return new TStringGridAccessible(grid);
     if (auto* field = dynamic_cast<TEdit*>(object))

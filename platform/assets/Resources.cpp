@@ -1,5 +1,6 @@
 #include "Resources.h"
 
+#include <QBitmap>
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
@@ -36,4 +37,15 @@ QImage ReadBitmapResource(const char* path)
     if (image.isNull())
         WarnUndecodableResource(path);
     return image;
+}
+
+QPixmap WithCornerColourTransparent(const QImage& bitmap)
+{
+    if (bitmap.isNull())
+        return {};
+    const QImage opaque = bitmap.convertToFormat(QImage::Format_RGB32);
+    const QRgb transparent = opaque.pixel(0, opaque.height() - 1);
+    QPixmap picture = QPixmap::fromImage(opaque);
+    picture.setMask(QBitmap::fromImage(opaque.createMaskFromColor(transparent, Qt::MaskInColor)));
+    return picture;
 }

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QPixmap>
 
 // The files compiled into the program, by their resource path (":/..."). A missing or
 // unreadable one is a warning at start, and what it would have shown stays blank.
@@ -15,3 +16,7 @@ void WarnUndecodableResource(const char* path);
 // The Windows bitmap of that path, decoded by Qt's own BMP reader alone; a null image and
 // a warning when it is missing or cannot be decoded.
 QImage ReadBitmapResource(const char* path);
+
+// The bitmap as a picture in which every pixel of its lower-left pixel's colour is
+// transparent, as glyphs and symbols are drawn; a null picture for a null bitmap.
+QPixmap WithCornerColourTransparent(const QImage& bitmap);

@@ -3,7 +3,6 @@
 #include "AnsiCodePage.h"
 #include "Resources.h"
 
-#include <QBitmap>
 #include <QHash>
 #include <QImage>
 #include <QStyleOptionButton>
@@ -43,15 +42,9 @@ QPixmap GlyphOf(TBitBtnKind kind)
     QPixmap glyph;
     if (const char* path = ResourcesOf(kind).glyph) {
         const QImage bitmap = ReadBitmapResource(path);
-        if (!bitmap.isNull()) {
-            // The colour of the lower-left pixel is transparent.
-            const QImage normal = bitmap.copy(0, 0, TBitBtn::kGlyphSize, TBitBtn::kGlyphSize)
-                                      .convertToFormat(QImage::Format_RGB32);
-            const QRgb transparent = bitmap.pixel(0, bitmap.height() - 1);
-            glyph = QPixmap::fromImage(normal);
-            glyph.setMask(QBitmap::fromImage(
-                normal.createMaskFromColor(transparent, Qt::MaskInColor)));
-        }
+        // The left half is the normal glyph.
+        if (!bitmap.isNull())
+            glyph = WithCornerColourTransparent(bitmap.copy(0, 0, TBitBtn::kGlyphSize, TBitBtn::kGlyphSize));
     }
     glyphs.insert(static_cast<int>(kind), glyph);
     return glyph;

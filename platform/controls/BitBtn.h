@@ -10,6 +10,8 @@
 // where no caption is stored, the caption; a button of the close kind closes its window
 // in place of raising OnClick.
 class TBitBtn : public QPushButton {
+    Q_OBJECT
+
 public:
     TBitBtn(QWidget* parent, const TControlProps& props, const TScale& scale);
 

@@ -10,6 +10,8 @@
 
 // A panel with one raised edge of 1 pixel and its caption centred on one line.
 class TPanel : public QWidget {
+    Q_OBJECT
+
 public:
     TPanel(QWidget* parent, const TControlProps& props, const TScale& scale);
 
@@ -19,6 +21,8 @@ protected:
 
 // An etched frame with its caption 8 pixels from the left, interrupting the top line.
 class TGroupBox : public QWidget {
+    Q_OBJECT
+
 public:
     TGroupBox(QWidget* parent, const TControlProps& props, const TScale& scale);
 
@@ -28,12 +32,16 @@ protected:
 
 // A caption sized to its text in its font.
 class TLabel : public QLabel {
+    Q_OBJECT
+
 public:
     TLabel(QWidget* parent, const TControlProps& props, const TScale& scale);
 };
 
 // A lowered box of 1-pixel lines through the control's outermost pixels.
 class TBevel : public QWidget {
+    Q_OBJECT
+
 public:
     TBevel(QWidget* parent, const TControlProps& props, const TScale& scale);
 

@@ -9,6 +9,8 @@
 
 // A one-line edit field. The program reads and writes it only through Text and SetText.
 class TEdit : public QLineEdit {
+    Q_OBJECT
+
 public:
     TEdit(QWidget* parent, const TControlProps& props, const TScale& scale);
 

@@ -20,6 +20,8 @@ struct TTabEntry {
 // with its wrap-around, and button accelerators. Where it goes on the screen is the
 // application's to decide.
 class TForm : public QWidget {
+    Q_OBJECT
+
 public:
     // The client size is given in pixels at 96 dpi.
     TForm(const ByteText& caption, QSize clientSize, const TFontSpec& font);

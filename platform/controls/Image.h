@@ -7,6 +7,8 @@
 
 // A picture stretched to fill the control exactly; proportions are not kept.
 class TImage : public QWidget {
+    Q_OBJECT
+
 public:
     TImage(QWidget* parent, const TControlProps& props, const TScale& scale);
 

@@ -15,6 +15,8 @@
 // ones, below the fixed rows, takes a current cell and a range selection; nothing can be
 // edited.
 class TStringGrid : public QAbstractScrollArea {
+    Q_OBJECT
+
 public:
     static constexpr int kTextInset = 2; // text offset from the cell's top-left corner
 

@@ -4,6 +4,7 @@
 #include "MessageText.h"
 #include "OwnTitleBar.h"
 #include "Placement.h"
+#include "Resources.h"
 #include "X11Window.h"
 
 #include <QApplication>
@@ -17,7 +18,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
-#include <QStyle>
 
 #include <algorithm>
 
@@ -46,12 +46,14 @@ QLabel* IconLabel(QMessageBox& box)
     return nullptr;
 }
 
-// The classic style's own images, not the ones a desktop's platform theme hands out: the
-// tool shows an information dialog and the error box.
-QPixmap ClassicIcon(QMessageBox::Icon icon, const QStyle& style)
+// The classic 32-pixel symbols, the tool's own: Qt 6.4's classic style draws them, but from
+// Qt 6.8 on the style gives a 16-pixel picture of other art, and a desktop's icon theme
+// wherever the platform theme names one. The tool shows an information dialog and the
+// error box.
+QPixmap ClassicIcon(QMessageBox::Icon icon)
 {
-    return style.standardPixmap(icon == QMessageBox::Critical ? QStyle::SP_MessageBoxCritical
-                                                              : QStyle::SP_MessageBoxInformation);
+    return WithCornerColourTransparent(ReadBitmapResource(icon == QMessageBox::Critical ? ":/boxicons/ERROR.bmp"
+                                                                                        : ":/boxicons/INFORMATION.bmp"));
 }
 
 // The box belongs to the window it was opened from, or else to the tool's main window: a
@@ -100,7 +102,7 @@ TMessageBox::TMessageBox(Icon icon, const QString& title, const QString& text, Q
         escape = buttons_.front();
     setEscapeButton(escape);
     if (QLabel* iconLabel = IconLabel(*this))
-        iconLabel->setPixmap(ClassicIcon(icon, *style()));
+        iconLabel->setPixmap(ClassicIcon(icon));
     const QString marker = QStringLiteral("x");
     setText(marker);
     textLabel_ = LabelShowing(*this, marker);

@@ -12,11 +12,19 @@ namespace {
 constexpr QChar kLineBreak(0x2028); // a break of the line within the text, added where it wraps
 constexpr QChar kEllipsis(0x2026);
 
+QStringView WithoutTrailingBlanks(QStringView text)
+{
+    while (!text.isEmpty() && text.back().isSpace())
+        text.chop(1);
+    return text;
+}
+
 } // namespace
 
 TTextBlock LayOutLines(const QString& text, const QFont& font, int width)
 {
     const QFontMetrics metrics(font);
+    const QFontMetricsF exactMetrics(font);
     TTextBlock block;
     block.written = text;
     block.text.reserve(text.size());
@@ -41,10 +49,13 @@ TTextBlock LayOutLines(const QString& text, const QFont& font, int width)
         layout.beginLayout();
         for (QTextLine row = layout.createLine(); row.isValid(); row = layout.createLine()) {
             row.setLineWidth(width);
-            widest = std::max(widest, row.naturalTextWidth());
+            const QStringView rowText = QStringView(line).mid(row.textStart(), row.textLength());
+            // The row's own advance without the blank it ends with: QTextLine's natural width
+            // adds a pixel to such a row from Qt 6.8 on, which the row does not draw.
+            widest = std::max(widest, exactMetrics.horizontalAdvance(WithoutTrailingBlanks(rowText).toString()));
             if (row.textStart() > 0)
                 block.text += kLineBreak;
-            block.text += QStringView(line).mid(row.textStart(), row.textLength());
+            block.text += rowText;
             ++lines;
         }
         layout.endLayout();

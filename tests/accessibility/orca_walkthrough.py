@@ -162,7 +162,7 @@ class Walk:
             return True
         try:
             frame = next(w for w in (self.app.getChildAtIndex(i) for i in range(self.app.childCount))
-                         if w is not None and w.getRoleName() == "frame")
+                         if w is not None and w.getRole() == pyatspi.ROLE_FRAME)
             started = time.monotonic()
             frame.get_extents(Atspi.CoordType.SCREEN)
             return time.monotonic() - started < 1.0
@@ -228,11 +228,11 @@ class Walk:
             for child in (obj.getChildAtIndex(i) for i in range(obj.childCount)):
                 if child is not None:
                     yield child
-                    if child.getRoleName() != "table":
+                    if child.getRole() != pyatspi.ROLE_TABLE:
                         yield from descendants(child)
         frame = next(w for w in (self.app.getChildAtIndex(i) for i in range(self.app.childCount))
-                     if w is not None and w.getRoleName() == "frame")
-        button = [o for o in descendants(frame) if o.getRoleName() == "push button" and o.name == name][nth]
+                     if w is not None and w.getRole() == pyatspi.ROLE_FRAME)
+        button = [o for o in descendants(frame) if o.getRole() == pyatspi.ROLE_PUSH_BUTTON and o.name == name][nth]
         action = button.queryAction()
         names = [action.getName(i) for i in range(action.nActions)]
         self.sent.append(f"AT-SPI press of {name}")

@@ -117,7 +117,7 @@ def children(obj):
 def descendants(obj):
     for child in children(obj):
         yield child
-        if child.getRoleName() != "table":
+        if child.getRole() != pyatspi.ROLE_TABLE:
             yield from descendants(child)
 
 
@@ -146,18 +146,18 @@ class Window:
     def __init__(self, app):
         self.app = app
         self.frame = wait_for("the main window shown", lambda: next(
-            (w for w in children(app) if w.getRoleName() == "frame"), None))
-        self.groups = {o.name: o for o in descendants(self.frame) if o.getRoleName() == "panel"}
+            (w for w in children(app) if w.getRole() == pyatspi.ROLE_FRAME), None))
+        self.groups = {o.name: o for o in descendants(self.frame) if o.getRole() == pyatspi.ROLE_PANEL}
 
     def field(self, group, name):
-        return next(o for o in children(self.groups[group]) if o.getRoleName() == "text" and o.name == name)
+        return next(o for o in children(self.groups[group]) if o.getRole() == pyatspi.ROLE_TEXT and o.name == name)
 
     def button(self, name, group=None):
         where = children(self.groups[group]) if group else descendants(self.frame)
-        return next(o for o in where if o.getRoleName() == "push button" and o.name == name)
+        return next(o for o in where if o.getRole() == pyatspi.ROLE_PUSH_BUTTON and o.name == name)
 
     def table(self):
-        return next(o for o in descendants(self.frame) if o.getRoleName() == "table")
+        return next(o for o in descendants(self.frame) if o.getRole() == pyatspi.ROLE_TABLE)
 
     def press(self, button):
         action = button.queryAction()
@@ -198,23 +198,23 @@ def check_fields_and_names(window):
     for group, name, read_only in FIELDS:
         field = window.field(group, name)
         states = field.getState()
-        check(field.getRoleName() == "text", f"{group}/{name}: role {field.getRoleName()}")
+        check(field.getRole() == pyatspi.ROLE_TEXT, f"{group}/{name}: role {field.getRoleName()}")
         check(states.contains(pyatspi.STATE_READ_ONLY) == read_only, f"{group}/{name}: read-only {not read_only}")
         check(states.contains(pyatspi.STATE_EDITABLE) != read_only, f"{group}/{name}: editable {read_only}")
         check("Text" in field.get_interfaces(), f"{group}/{name}: no text interface")
-    names = [o.name for o in descendants(window.frame) if o.getRoleName() == "push button"]
+    names = [o.name for o in descendants(window.frame) if o.getRole() == pyatspi.ROLE_PUSH_BUTTON]
     check(sorted(names) == sorted(BUTTONS), f"buttons {names}")
     for group in (TO_CODE, TO_CHARACTER, "Auflistung"):
         check(group in window.groups, f"no group {group!r} among {list(window.groups)}")
     table = window.table()
     check(table.name == "Auflistung", f"the table is named {table.name!r}")
-    images = [o for o in descendants(window.frame) if o.getRoleName() == "image"]
+    images = [o for o in descendants(window.frame) if o.getRole() == pyatspi.ROLE_IMAGE]
     check([o.name for o in images] == ["ASCII-Bild"], f"pictures {[o.name for o in images]}")
     memo = [o for o in descendants(window.frame) if o.name == "Beschreibung"]
     # Read once: as its text, not again as its description.
     check(len(memo) == 1 and text_of(memo[0]) == MEMO and memo[0].description == "",
           "the description memo's name, text and no description")
-    for button in (o for o in descendants(window.frame) if o.getRoleName() == "push button"):
+    for button in (o for o in descendants(window.frame) if o.getRole() == pyatspi.ROLE_PUSH_BUTTON):
         action = button.queryAction()
         names = [action.getName(i) for i in range(action.nActions)]
         key = ask("getKeyBinding", action.getKeyBinding, names.index("Press")) if "Press" in names else None
@@ -268,7 +268,7 @@ def check_table(window):
     for code, character in LISTED:
         cell = ask("getAccessibleAt", table.getAccessibleAt, code, 1)
         check(cell.name == character, f"code {code} reads {cell.name!r}, not {character!r}")
-        check(cell.getRoleName() == "table cell", f"code {code}: role {cell.getRoleName()}")
+        check(cell.getRole() == pyatspi.ROLE_TABLE_CELL, f"code {code}: role {cell.getRoleName()}")
         index = ask("getIndexAt", table.getIndexAt, code, 1)
         check(ask("getRowAtIndex", table.getRowAtIndex, index) == code, f"code {code}: row index")
         check(ask("getColumnAtIndex", table.getColumnAtIndex, index) == 1, f"code {code}: column index")
@@ -321,15 +321,15 @@ def check_table(window):
 
 def box_texts(app, title):
     dialog = wait_for("a box", lambda: next(
-        (w for w in children(app) if w.getRoleName() in ("dialog", "alert")), None))
+        (w for w in children(app) if w.getRole() in (pyatspi.ROLE_DIALOG, pyatspi.ROLE_ALERT)), None))
     check(dialog.name == title, f"the box is titled {dialog.name!r}, not {title!r}")
-    labels = [o for o in descendants(dialog) if o.getRoleName() == "label"]
+    labels = [o for o in descendants(dialog) if o.getRole() == pyatspi.ROLE_LABEL]
     return dialog, [o.name for o in labels]
 
 
 def close_box(window, dialog):
-    window.press(next(o for o in descendants(dialog) if o.getRoleName() == "push button"))
-    wait_for("the box closed", lambda: all(w.getRoleName() not in ("dialog", "alert") for w in children(window.app)))
+    window.press(next(o for o in descendants(dialog) if o.getRole() == pyatspi.ROLE_PUSH_BUTTON))
+    wait_for("the box closed", lambda: all(w.getRole() not in (pyatspi.ROLE_DIALOG, pyatspi.ROLE_ALERT) for w in children(window.app)))
 
 
 def check_boxes(window):
@@ -426,7 +426,7 @@ def check_held_off(window):
     box opens, the window stays."""
     fields = [window.field(group, name) for group, name, _ in FIELDS]
     # The close button last: were it to act, the window would go.
-    buttons = sorted((o for o in descendants(window.frame) if o.getRoleName() == "push button"),
+    buttons = sorted((o for o in descendants(window.frame) if o.getRole() == pyatspi.ROLE_PUSH_BUTTON),
                      key=lambda button: button.name == "Schließen")
     table = window.table()
     for opened_by, title in (("error", "kerbolan"), ("information", "Informationen")):
@@ -454,14 +454,14 @@ def check_held_off(window):
         # A second box would show now; a generous wait for one.
         deadline = time.monotonic() + 3
         while time.monotonic() < deadline:
-            if any(w.getRoleName() in ("dialog", "alert") for w in children(window.app)):
+            if any(w.getRole() in (pyatspi.ROLE_DIALOG, pyatspi.ROLE_ALERT) for w in children(window.app)):
                 check(False, f"a second box opened behind the {opened_by} box")
-                close_box(window, next(w for w in children(window.app) if w.getRoleName() in ("dialog", "alert")))
+                close_box(window, next(w for w in children(window.app) if w.getRole() in (pyatspi.ROLE_DIALOG, pyatspi.ROLE_ALERT)))
                 break
             time.sleep(0.1)
         texts = [text_of(f) for f in fields]
         check(texts == ["A", "65", "abc", ""], f"with the {opened_by} box open the fields became {texts}")
-        check(any(w.getRoleName() == "frame" for w in children(window.app)), f"the {opened_by} box: the window went")
+        check(any(w.getRole() == pyatspi.ROLE_FRAME for w in children(window.app)), f"the {opened_by} box: the window went")
         wait_for("the controls sensitive again", lambda: not held_off(buttons[0]))
 
 

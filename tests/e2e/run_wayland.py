@@ -115,7 +115,10 @@ class Session:
 
 
 class Program:
-    """Kerbolan on the Wayland platform, with the client side of its protocol logged."""
+    """Kerbolan on the Wayland platform, with the client side of its protocol logged.
+
+    The log names an object as interface@id with Debian 12's libwayland and as
+    interface#id with Debian 13's and later, so the patterns take either."""
 
     def __init__(self, session, path, name):
         self.log_path = os.path.join(session.workdir, name + ".log")
@@ -130,12 +133,12 @@ class Program:
 
     def wait_shown(self):
         # The main window's toplevel, and the keyboard focus on a surface of the tool.
-        wait_for(lambda: "xdg_toplevel" in self.protocol() and re.search(r"wl_keyboard@\d+\.enter\(", self.protocol()),
+        wait_for(lambda: "xdg_toplevel" in self.protocol() and re.search(r"wl_keyboard[@#]\d+\.enter\(", self.protocol()),
                  15, "the window did not show or got no keyboard focus: " + self.protocol()[-2000:])
         time.sleep(0.3)
 
     def toplevel_titles(self):
-        return re.findall(r"-> xdg_toplevel@\d+\.set_title\(\"(.*)\"\)", self.protocol())
+        return re.findall(r"-> xdg_toplevel[@#]\d+\.set_title\(\"(.*)\"\)", self.protocol())
 
     def wait_exit(self, timeout=10):
         try:
@@ -178,7 +181,7 @@ def check_app_id(session, path):
     program = Program(session, path, "app-id")
     try:
         program.wait_shown()
-        ids = re.findall(r"-> xdg_toplevel@\d+\.set_app_id\(\"(.*)\"\)", program.protocol())
+        ids = re.findall(r"-> xdg_toplevel[@#]\d+\.set_app_id\(\"(.*)\"\)", program.protocol())
         if ids != [APP_ID]:
             raise CheckFailed(f"app ids {ids}, wanted [{APP_ID!r}]")
         if program.toplevel_titles() != [CAPTION]:
@@ -232,7 +235,7 @@ def check_conversions_and_keys(session, path):
         session.screenshot(os.path.join(session.workdir, "after.png"))
         # Weston's kiosk shell gives the keyboard back to no window when a dialog closes; a
         # click on the heading panel, which takes no focus, gives it back to the main window.
-        wait_for(lambda: re.search(r"-> xdg_toplevel@\d+\.destroy\(\)", program.protocol()), 10,
+        wait_for(lambda: re.search(r"-> xdg_toplevel[@#]\d+\.destroy\(\)", program.protocol()), 10,
                  "Enter did not close the information box")
         session.xdo("mousemove", str(origin[0] + 200), str(origin[1] + 40), "click", "1")
         session.xdo("mousemove", "1000", "750")
@@ -261,8 +264,8 @@ def check_box_title_bar(session, path):
         after = session.screenshot(os.path.join(session.workdir, "title-bar.png"))
         log = program.protocol()
         toplevels = dict((toplevel, surface) for surface, toplevel in re.findall(
-            r"-> xdg_surface@(\d+)\.get_toplevel\(new id xdg_toplevel@(\d+)\)", log))
-        box = re.findall(r"-> xdg_toplevel@(\d+)\.set_title\(\"Informationen\"\)", log)
+            r"-> xdg_surface[@#](\d+)\.get_toplevel\(new id xdg_toplevel[@#](\d+)\)", log))
+        box = re.findall(r"-> xdg_toplevel[@#](\d+)\.set_title\(\"Informationen\"\)", log)
         if not box:
             raise CheckFailed("no toplevel is titled Informationen")
         geometries = re.findall(rf"-> xdg_surface@{toplevels[box[-1]]}\.set_window_geometry"
@@ -272,14 +275,14 @@ def check_box_title_bar(session, path):
         for name, from_right in (("minimise", 63), ("maximise", 40)):
             session.click(left + width - from_right, top + 15)
             time.sleep(0.5)
-            asked = re.findall(r"-> xdg_toplevel@\d+\.(set_minimized|set_maximized)\(", program.protocol())
+            asked = re.findall(r"-> xdg_toplevel[@#]\d+\.(set_minimized|set_maximized)\(", program.protocol())
             if asked:
                 raise CheckFailed(f"a click where Qt puts the {name} button asked for {asked}")
-            if re.search(r"-> xdg_toplevel@\d+\.destroy\(\)", program.protocol()):
+            if re.search(r"-> xdg_toplevel[@#]\d+\.destroy\(\)", program.protocol()):
                 raise CheckFailed(f"a click where Qt puts the {name} button closed the box")
         session.click(left + width - 10, top + 10)
         session.park_pointer()
-        wait_for(lambda: re.search(r"-> xdg_toplevel@\d+\.destroy\(\)", program.protocol()), 10,
+        wait_for(lambda: re.search(r"-> xdg_toplevel[@#]\d+\.destroy\(\)", program.protocol()), 10,
                  "a click on the close box did not close the box")
     finally:
         program.end()

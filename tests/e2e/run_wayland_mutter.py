@@ -9,6 +9,7 @@ Exits non-zero if any check fails.
 """
 import os
 import re
+import shutil
 import subprocess
 import sys
 import time
@@ -82,7 +83,23 @@ class MutterSession(Session):
         return x + trimmed_w - width, y + trimmed_h - height
 
 
+# CTest counts this exit code as skipped.
+SKIPPED = 77
+
+
+def has_nested_mode():
+    """Whether mutter can run in a window of an X server: mutter 48 (Debian 13) can, mutter 51
+    (Debian unstable) has only a development kit's viewer instead, which Debian does not ship."""
+    if shutil.which("mutter") is None:
+        return True  # the usual report of a missing tool follows
+    usage = subprocess.run(["mutter", "--help"], capture_output=True, text=True, timeout=10).stdout
+    return "--nested" in usage
+
+
 def main():
+    if not has_nested_mode():
+        print("wayland under mutter: skipped: this mutter cannot run nested in an X server")
+        return SKIPPED
     return run_compositor_checks(
         "wayland under mutter", __file__, sys.argv, TOOLS,
         "mutter dbus xvfb xdotool x11-utils imagemagick qt6-wayland", "1280x1024", MutterSession,

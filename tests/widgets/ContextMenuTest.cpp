@@ -184,7 +184,8 @@ private slots:
         const QPoint at = bar->rect().center();
         QContextMenuEvent event(QContextMenuEvent::Mouse, at, bar->mapToGlobal(at));
         QApplication::sendEvent(bar, &event);
-        QCOMPARE(shown, QStringLiteral("Hierher scrollen | ---- | Anfang | Ende | ---- | Eine Seite nach oben | "
+        // Qt 6.4 and 6.8 run the menu inside the event; Qt 6.11 only opens it there.
+        QTRY_COMPARE(shown, QStringLiteral("Hierher scrollen | ---- | Anfang | Ende | ---- | Eine Seite nach oben | "
                                        "Eine Seite nach unten | ---- | Nach oben scrollen | Nach unten scrollen"));
     }
 

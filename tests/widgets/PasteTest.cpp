@@ -15,6 +15,7 @@
 #include <QContextMenuEvent>
 #include <QElapsedTimer>
 #include <QMenu>
+#include <QPointer>
 #include <QMimeData>
 
 namespace {
@@ -52,15 +53,17 @@ bool TriggerMenuEntry(TEdit* field, const QString& caption)
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     if (menu == nullptr)
         return false;
-    bool triggered = false;
-    for (QAction* action : menu->actions()) {
-        if (action->text().section(u'\t', 0, 0) == caption && action->isEnabled()) {
-            action->trigger();
-            triggered = true;
-        }
-    }
-    menu->close();
-    return triggered;
+    QAction* entry = nullptr;
+    for (QAction* action : menu->actions())
+        if (action->text().section(u'\t', 0, 0) == caption && action->isEnabled())
+            entry = action;
+    // A box the entry opens closes the menu, and Qt 6.8 deletes it with its actions then.
+    const QPointer<QMenu> open = menu;
+    if (entry != nullptr)
+        entry->trigger();
+    if (open)
+        open->close();
+    return entry != nullptr;
 }
 
 // Pastes by the route; the middle button where the field ends.
