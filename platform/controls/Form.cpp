@@ -2,6 +2,7 @@
 
 #include "AnsiCodePage.h"
 #include "BitBtn.h"
+#include "FixedSize.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -105,6 +106,7 @@ bool TForm::event(QEvent* event)
     // place, and some window managers (fluxbox) keep that place then. A window manager may
     // also give back a size a little off (fluxbox: 3 pixels less high); the window asks for
     // its own again.
+    KeepFixedSizeOnWayland(*this, *event);
     if (fixWhenRestored_ && (event->type() == QEvent::Resize || size() == minimumSize())) {
         fixWhenRestored_ = false;
         if (maximumSize() != minimumSize())

@@ -1,5 +1,6 @@
 #include "MessageBox.h"
 
+#include "FixedSize.h"
 #include "Form.h"
 #include "MessageText.h"
 #include "OwnTitleBar.h"
@@ -200,6 +201,7 @@ bool TMessageBox::event(QEvent* event)
     const bool handled = QMessageBox::event(event);
     if (event->type() == QEvent::LayoutRequest)
         ApplyLayout();
+    KeepFixedSizeOnWayland(*this, *event);
     return handled;
 }
 

@@ -15,6 +15,18 @@ namespace {
 constexpr int kPadding = 3;
 constexpr int kGap = 2;
 
+// The close box's cross, 8 by 7 pixels: two strokes from corner to corner, each two pixels
+// wide in every row. It is drawn rather than taken from the style, whose picture is other art
+// from Qt 6.8 on.
+void DrawCross(QPainter& painter, const QRect& closeBox, const QColor& colour)
+{
+    const QRect cross = QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, QSize(8, 7), closeBox);
+    for (int row = 0; row < cross.height(); ++row) {
+        painter.fillRect(cross.left() + row, cross.top() + row, 2, 1, colour);
+        painter.fillRect(cross.right() - 1 - row, cross.top() + row, 2, 1, colour);
+    }
+}
+
 QFont CaptionFont(QFont font)
 {
     font.setBold(true);
@@ -69,9 +81,7 @@ void TOwnTitleBar::paintEvent(QPaintEvent*)
     button.rect = close;
     button.state |= QStyle::State_Raised;
     style()->drawPrimitive(QStyle::PE_PanelButtonCommand, &button, &painter, this);
-    const QPixmap cross = style()->standardPixmap(QStyle::SP_TitleBarCloseButton, &button, this);
-    painter.drawPixmap(QStyle::alignedRect(layoutDirection(), Qt::AlignCenter, cross.deviceIndependentSize().toSize(), close),
-                       cross);
+    DrawCross(painter, close, palette().color(group, QPalette::ButtonText));
 }
 
 void TOwnTitleBar::mousePressEvent(QMouseEvent* event)

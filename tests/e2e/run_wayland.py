@@ -268,7 +268,7 @@ def check_box_title_bar(session, path):
         box = re.findall(r"-> xdg_toplevel[@#](\d+)\.set_title\(\"Informationen\"\)", log)
         if not box:
             raise CheckFailed("no toplevel is titled Informationen")
-        geometries = re.findall(rf"-> xdg_surface@{toplevels[box[-1]]}\.set_window_geometry"
+        geometries = re.findall(rf"-> xdg_surface[@#]{toplevels[box[-1]]}\.set_window_geometry"
                                 r"\((-?\d+), (-?\d+), (\d+), (\d+)\)", log)
         width, height = (int(value) for value in geometries[-1][2:])
         left, top = session.box_origin(width, height, before, after)
