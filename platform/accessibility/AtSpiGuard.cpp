@@ -10,6 +10,7 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <cstdio>
 #include <limits>
 
 namespace {
@@ -222,12 +223,40 @@ private:
     QPointer<QDBusVirtualObject> bridge_;
 };
 
-// Watches for the bridge's own objects as they are made: it goes on the bus right after.
-class TBridgeWatch : public QObject {
+// Puts the guard in front of the bridge once the bridge is on the bus. Qt 6.4, 6.8 and 6.11
+// alike (their atspiadaptor.cpp, unchanged in these respects) act on a client's numbers and
+// arguments as described in AtSpiGuard.h, so the guard is wanted on every Qt. It reaches the
+// bridge through Qt's internals: the bus connection Qt names "a11y" and the virtual object
+// the bridge registers under kBridgePath, both the same from 6.4 to 6.11. Qt switches
+// accessibility on right before it registers that object, and tells its activation
+// observers; the guard follows right after. Where it cannot take hold, it says so once.
+class TBridgeWatch : public QObject, public QAccessible::ActivationObserver {
 public:
-    explicit TBridgeWatch(QObject* parent) : QObject(parent) {}
+    explicit TBridgeWatch(QObject* parent) : QObject(parent) { QAccessible::installActivationObserver(this); }
+    ~TBridgeWatch() override { QAccessible::removeActivationObserver(this); }
 
-    // Swaps the guard in front of the bridge, once the bridge is there.
+    void accessibilityActiveChanged(bool active) override
+    {
+        if (active && !guarded_)
+            QMetaObject::invokeMethod(this, [this] { Guard(); }, Qt::QueuedConnection);
+    }
+
+    void Guard()
+    {
+        if (guarded_ || !QAccessible::isActive())
+            return;
+        guarded_ = TryGuard();
+        if (!guarded_ && !reported_) {
+            reported_ = true;
+            std::fprintf(stderr,
+                         "kerbolan: Der Schutz vor fehlerhaften Aufrufen der Bedienungshilfen (AT-SPI) greift "
+                         "bei Qt %s nicht; ein Bildschirmleser kann das Programm zum Absturz bringen.\n",
+                         qVersion());
+        }
+    }
+
+private:
+    // Swaps the guard in front of the bridge; false where the bridge is not found as expected.
     bool TryGuard()
     {
         QDBusConnection bus(kBridgeConnection);
@@ -245,18 +274,11 @@ public:
             delete guard;
             return false;
         }
-        qApp->removeEventFilter(this);
         return true;
     }
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        // Calls that arrive meanwhile wait behind this one in the event queue.
-        if (event->type() == QEvent::ChildAdded && watched->inherits("QSpiAccessibleBridge"))
-            QMetaObject::invokeMethod(this, [this] { TryGuard(); }, Qt::QueuedConnection);
-        return false;
-    }
+    bool guarded_ = false;
+    bool reported_ = false;
 };
 
 } // namespace
@@ -264,6 +286,6 @@ protected:
 void GuardAtSpiCalls()
 {
     auto* watch = new TBridgeWatch(qApp);
-    if (!watch->TryGuard())
-        qApp->installEventFilter(watch);
+    if (QAccessible::isActive())
+        watch->Guard();
 }

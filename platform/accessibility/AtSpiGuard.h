@@ -4,7 +4,8 @@
 // paths acts on them itself before any control is asked: it cuts a text by a negative
 // length, walks every offset of a range up to the one named, makes a string as long as a
 // client says, reads a table through one of its cells, and reads arguments that were never
-// sent. Every call from the accessibility bus is looked at here before the bridge sees it.
+// sent. These faults stand in Qt 6.4, 6.8 and 6.11 alike. Every call from the accessibility
+// bus is looked at here before the bridge sees it.
 
 #include <QString>
 #include <QVariantList>
@@ -28,6 +29,8 @@ struct TAtSpiVerdict {
 TAtSpiVerdict CheckAtSpiCall(QAccessibleInterface* target, const QString& interfaceName, const QString& member,
                              const QString& signature, const QVariantList& arguments, bool isProperty = false);
 
-// Puts the check in front of the bridge as soon as the bridge is on the accessibility bus.
-// Without an accessibility bus it does nothing. For the start-up, after the factory.
+// Puts the check in front of the bridge as soon as the bridge is on the accessibility bus,
+// also where accessibility is switched on later. Without an accessibility bus it does
+// nothing. Where it finds the bridge other than expected, it says so once on stderr. For the
+// start-up, after the factory.
 void GuardAtSpiCalls();

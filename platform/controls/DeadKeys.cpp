@@ -12,6 +12,7 @@
 #include <xkbcommon/xkbcommon.h>
 
 #include <clocale>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -37,6 +38,9 @@ public:
                 table_ = xkb_compose_table_new_from_locale(context_, Utf8Variant().constData(), XKB_COMPOSE_COMPILE_NO_FLAGS);
             if (table_ != nullptr)
                 state_ = xkb_compose_state_new(table_, XKB_COMPOSE_STATE_NO_FLAGS);
+            if (state_ == nullptr)
+                std::fprintf(stderr, "kerbolan: Keine Compose-Datei für %s; tote Tasten schreiben ihr Zeichen "
+                                     "nicht zusammen.\n", Utf8Variant().constData());
         }
         return state_;
     }

@@ -30,7 +30,8 @@
 namespace {
 
 // Qt's own paste records one undo step per character (about 24 bytes each, kept until the
-// field is set anew) and takes seconds for megabytes. A longer text replaces the field's
+// field is set anew) and takes seconds for megabytes; Qt 6.4, 6.8 and 6.11 alike. It is
+// worked round with public calls alone, so there is no hook that could fail to take hold. A longer text replaces the field's
 // text as a whole, the same text, with one undo step of its own.
 constexpr qsizetype kLongTextLength = 64 * 1024;
 

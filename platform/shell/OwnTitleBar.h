@@ -4,7 +4,9 @@
 
 // A title bar that a window draws itself, with its caption and a close box and no other
 // button: for the boxes where the platform would draw one of its own with buttons to
-// minimise and maximise (Qt's decoration on Wayland offers them whatever the window asks).
+// minimise and maximise (Qt's decoration on Wayland, "bradient", offers them whatever the
+// window asks, in Qt 6.4 and 6.8 alike). A frameless window and a widget of its own, public
+// calls alone: nothing that could fail to take hold.
 // It stands along the window's top edge, above the window's contents margins.
 class TOwnTitleBar : public QWidget {
 public:

@@ -13,6 +13,7 @@ where the call was an edit the field can take. Exits non-zero if any of it fails
 import os
 import subprocess
 import sys
+import tempfile
 import time
 
 import dbus
@@ -117,7 +118,9 @@ class Program:
         suppressions = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e", "lsan.supp")
         env["LSAN_OPTIONS"] = ":".join(filter(None, [env.get("LSAN_OPTIONS"), "suppressions=" + suppressions]))
         env["ASAN_OPTIONS"] = ":".join(filter(None, [env.get("ASAN_OPTIONS"), f"quarantine_size_mb={QUARANTINE_MB}"]))
-        self.proc = subprocess.Popen([path], env=env)
+        # What the program says on stderr, shown again when it ends.
+        self.stderr = tempfile.TemporaryFile(mode="w+")
+        self.proc = subprocess.Popen([path], env=env, stderr=self.stderr)
         address = str(dbus.SessionBus().call_blocking("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus",
                                                       "GetAddress", "", ()))
         self.bus = dbus.bus.BusConnection(address)
@@ -303,6 +306,13 @@ def main():
                 if not program.alive():
                     fail(f"the program ended with {program.proc.returncode}")
                 program.stop()
+                program.stderr.seek(0)
+                said = program.stderr.read()
+                sys.stderr.write(said)
+                # Each call above reached the guard; the program says so where it could not
+                # put the guard in front of Qt's bridge.
+                if "(AT-SPI) greift" in said:
+                    fail("the program ran without its guard in front of Qt's AT-SPI bridge")
         if not keep_going:
             break
     print(f"{len(failures)} failures" if failures else "all checks passed")
