@@ -74,12 +74,25 @@ class Session:
             raise SessionFailed("at-spi-bus-launcher is not installed (at-spi2-core)")
         # Accessibility switched on, as a screen reader leaves it.
         self.spawn([launcher, "--launch-immediately", "--a11y=1", "--screen-reader=1"])
-        deadline = time.monotonic() + 15
-        while subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus",
-                              "org.a11y.Bus.GetAddress"], env=self.env, stdout=subprocess.DEVNULL,
-                             stderr=subprocess.DEVNULL).returncode != 0:
+        deadline = time.monotonic() + 60
+        while True:
+            answer = subprocess.run(["dbus-send", "--session", "--print-reply=literal", "--dest=org.a11y.Bus",
+                                     "/org/a11y/bus", "org.a11y.Bus.GetAddress"], env=self.env,
+                                    stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+            if answer.returncode == 0:
+                break
             if time.monotonic() > deadline:
-                raise SessionFailed("the accessibility bus did not start within 15 s")
+                raise SessionFailed("the accessibility bus did not start within 60 s")
+            time.sleep(0.1)
+        # The registry is started on the accessibility bus's first call to it. A program
+        # registers with it in a blocking call (Qt waits up to 25 s), so on a busy machine
+        # it must be running before the command starts, as it is on a desktop.
+        a11y_address = answer.stdout.strip()
+        while subprocess.run(["dbus-send", "--bus=" + a11y_address, "--print-reply", "--dest=org.a11y.atspi.Registry",
+                              "/org/a11y/atspi/accessible/root", "org.freedesktop.DBus.Peer.Ping"], env=self.env,
+                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode != 0:
+            if time.monotonic() > deadline:
+                raise SessionFailed("the accessibility registry did not start within 60 s")
             time.sleep(0.1)
 
     def stop(self):
