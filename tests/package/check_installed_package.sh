@@ -146,20 +146,14 @@ grep -q '"kerbolan", "kerbolan"' <<<"$wm_class" || fail "WM_CLASS does not match
 step "closing it with Alt+F4"
 timeout 10 xdotool windowactivate --sync "$window" || fail "the window could not be activated"
 timeout 10 xdotool key --clearmodifiers alt+F4
-# A watchdog ends the program if it does not end by itself, and takes its sleep along
-# when it is ended first.
-watchdog() {
-    sleep 10 &
-    local sleeper=$!
-    trap 'kill $sleeper 2>/dev/null; exit 0' TERM
-    wait "$sleeper"
-    kill -KILL "$kerbolan" 2>/dev/null && touch "$work/killed"
-}
-watchdog &
-pids+=($!)
+# The program is ended if it does not end by itself within 10 s.
+killed=0
+if ! timeout 10 tail --pid="$kerbolan" -s 0.1 -f /dev/null; then
+    kill -KILL "$kerbolan" 2>/dev/null && killed=1
+fi
 status=0
 wait "$kerbolan" || status=$?
-[ ! -e "$work/killed" ] || fail "kerbolan still ran 10 s after Alt+F4"
+[ "$killed" -eq 0 ] || fail "kerbolan still ran 10 s after Alt+F4"
 [ "$status" -eq 0 ] || { cat "$work/kerbolan.log" >&2; fail "kerbolan ended with exit code $status"; }
 
 echo "OK: the installed package validates, starts and closes cleanly"
