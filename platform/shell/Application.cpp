@@ -1,6 +1,7 @@
 #include "Application.h"
 
 #include "AnsiCodePage.h"
+#include "ClassicStyle.h"
 #include "ControlProperties.h"
 #include "Events.h"
 #include "Exception.h"
@@ -13,11 +14,9 @@
 #include "ShutdownSignals.h"
 
 #include <QIcon>
-#include <QPalette>
 #include <QPixmap>
 #include <QSessionManager>
 #include <QStyle>
-#include <QStyleFactory>
 #include <QWidget>
 
 namespace {
@@ -26,40 +25,6 @@ namespace {
 QFont MessageFont()
 {
     return MakeFont({.height = -12}, QFont());
-}
-
-// The classic style's palette, with the roles it leaves open given fixed colours. Qt fills
-// open roles from the desktop's theme, and from Qt 6.5 on the GTK theme hands out its own
-// selection colour there; these are the colours Qt gives where no theme does.
-QPalette ClassicPalette(const QStyle& style)
-{
-    struct OpenRole {
-        QPalette::ColorRole role;
-        QColor enabled;
-        QColor disabled;
-    };
-    const QColor selection(48, 140, 198);
-    const QColor greyedSelection(145, 145, 145);
-    const OpenRole open[] = {
-        {QPalette::Highlight, selection, greyedSelection},
-        {QPalette::HighlightedText, Qt::white, Qt::white},
-        {QPalette::Link, Qt::blue, Qt::blue},
-        {QPalette::LinkVisited, Qt::magenta, Qt::magenta},
-        {QPalette::PlaceholderText, QColor(0, 0, 0, 128), QColor(0, 0, 0, 128)},
-        {QPalette::NoRole, Qt::black, Qt::black},
-#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
-        {QPalette::Accent, selection, greyedSelection},
-#endif
-    };
-    QPalette palette = style.standardPalette();
-    for (const OpenRole& role : open) {
-        if (palette.isBrushSet(QPalette::Active, role.role))
-            continue;
-        palette.setColor(QPalette::Active, role.role, role.enabled);
-        palette.setColor(QPalette::Inactive, role.role, role.enabled);
-        palette.setColor(QPalette::Disabled, role.role, role.disabled);
-    }
-    return palette;
 }
 
 // What the box shows for an error that is no exception of ours nor of the standard
@@ -89,7 +54,7 @@ TApplication::TApplication(int& argc, char** argv)
     // Before any widget exists, so that no text of Qt's is made in English first.
     InstallQtGermanTranslation(*this);
     // The classic look, the same on every desktop theme and on the test platform.
-    setStyle(QStyleFactory::create(QStringLiteral("Windows")));
+    setStyle(NewClassicStyle());
     setPalette(ClassicPalette(*style()));
     setFont(MessageFont());
     // A steady text cursor: a blinking one is a timer that wakes the tool twice a second

@@ -72,10 +72,11 @@ def die_with_parent():
 
 def with_leak_suppressions(env, *options):
     """The environment with the system libraries' own leaks suppressed: in a sanitizer build an
-    exit code spoiled by one of them is no finding here."""
+    exit code spoiled by one of them is no finding here. The full unwinder lets the
+    suppressions see Qt's frames above those of its own allocations."""
     suppressions = os.path.join(os.path.dirname(os.path.abspath(__file__)), "lsan.supp")
     env["LSAN_OPTIONS"] = ":".join(filter(None, [os.environ.get("LSAN_OPTIONS"), "suppressions=" + suppressions,
-                                                 *options]))
+                                                 "fast_unwind_on_malloc=0", *options]))
     return env
 
 

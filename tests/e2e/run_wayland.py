@@ -34,12 +34,10 @@ class Session:
         self.workdir = workdir
         self.processes = []
         # The X server and a fresh session come from tools/with-virtual-display; the tool
-        # itself sees only Weston, and the full unwinder lets the leak suppressions see the
-        # Qt frames above Mesa's.
+        # itself sees only Weston.
         self.x_env = dict(os.environ)
         self.env = with_leak_suppressions({k: v for k, v in os.environ.items()
-                                           if not k.startswith("QT_") and k != "DISPLAY"},
-                                          "fast_unwind_on_malloc=0")
+                                           if not k.startswith("QT_") and k != "DISPLAY"})
         self.socket = f"kerbolan-wayland-{os.getpid()}"
         self.weston_window = None
 

@@ -498,6 +498,49 @@ private slots:
         QVERIFY(!HasInk(shown, QRect(cell.right() + 2, cell.top(), 3, cell.height())));
     }
 
+    // The scroll bar's buttons, 16 pixels square, each hold a solid black triangle of four
+    // rows, 1, 3, 5 and 7 pixels long, pointing away from the middle: the tip in column 7,
+    // the rows from 6 to 9 pixels below the button's top. A pressed button shows it one
+    // pixel down and right.
+    void scrollBarArrowsAreSolidTriangles_data()
+    {
+        QTest::addColumn<bool>("down");
+        QTest::addColumn<bool>("pressed");
+        QTest::newRow("up") << false << false;
+        QTest::newRow("down") << true << false;
+        QTest::newRow("up, pressed") << false << true;
+    }
+    void scrollBarArrowsAreSolidTriangles()
+    {
+        QFETCH(bool, down);
+        QFETCH(bool, pressed);
+        QScrollBar* bar = grid_->verticalScrollBar();
+        QCOMPARE(bar->width(), 16);
+        const QRect button(0, down ? bar->height() - 16 : 0, 16, 16);
+        if (pressed)
+            QTest::mousePress(bar, Qt::LeftButton, {}, button.center());
+        const QImage shown = bar->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        if (pressed)
+            QTest::mouseRelease(bar, Qt::LeftButton, {}, button.center());
+        if (qEnvironmentVariableIsSet("KERBOLAN_SAVE_GRABS"))
+            shown.save(QStringLiteral("scroll-bar-%1%2.png").arg(down ? "down" : "up", pressed ? "-pressed" : ""));
+
+        const int shift = pressed ? 1 : 0;
+        QString drawn;
+        QString expected;
+        for (int y = 4; y < 12; ++y) {
+            for (int x = 3; x < 13; ++x) {
+                drawn += shown.pixel(button.left() + x, button.top() + y) == qRgb(0, 0, 0) ? u'#' : u'.';
+                const int row = down ? 9 + shift - y : y - 6 - shift;
+                const bool inside = row >= 0 && row <= 3 && std::abs(x - 7 - shift) <= row;
+                expected += inside ? u'#' : u'.';
+            }
+            drawn += u'\n';
+            expected += u'\n';
+        }
+        QCOMPARE(drawn, expected);
+    }
+
 private:
     std::unique_ptr<TForm1> form_;
     TStringGrid* grid_ = nullptr;
