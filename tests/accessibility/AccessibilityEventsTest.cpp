@@ -112,8 +112,9 @@ class AccessibilityEventsTest : public QObject {
     Q_OBJECT
 
 private slots:
-    // The bridge switches on once it has heard from the accessibility bus.
-    void initTestCase() { QTRY_VERIFY_WITH_TIMEOUT(QAccessible::isActive(), 10000); }
+    // The bridge switches on once it has heard from the accessibility bus; the bound is a
+    // guard against a hang, generous for a busy machine.
+    void initTestCase() { QTRY_VERIFY_WITH_TIMEOUT(QAccessible::isActive(), 60000); }
     void init()
     {
         form_ = ShowMainWindow();

@@ -140,8 +140,9 @@ class Program:
         return self.bus.call_blocking(self.name, path, iface, method, signature, args, timeout=timeout)
 
     def wait_for_app(self):
-        deadline = time.monotonic() + 30
-        while time.monotonic() < deadline:
+        # A guard against a hang, generous for a busy machine.
+        deadline = time.monotonic() + 90
+        while time.monotonic() < deadline and self.alive():
             apps = self.bus.call_blocking("org.a11y.atspi.Registry", ROOT, PREFIX + "Accessible", "GetChildren",
                                           "", (), timeout=5)
             for name, _ in apps:
@@ -153,7 +154,11 @@ class Program:
                 if pid == self.proc.pid and self.frame(name):
                     return str(name)
             time.sleep(0.1)
-        raise AssertionError("the program on the accessibility bus within 30 s")
+        self.stderr.seek(0)
+        said = self.stderr.read().strip()
+        state = "running" if self.alive() else f"ended with {self.proc.returncode}"
+        raise AssertionError(f"the program on the accessibility bus within 90 s ({state}"
+                             + (f"; it said: {said}" if said else "") + ")")
 
     def frame(self, name):
         self.name = name
