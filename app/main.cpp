@@ -1,4 +1,5 @@
 #include "Application.h"
+#include "DisplayLoss.h"
 #include "DisplayStart.h"
 #include "FontConfiguration.h"
 #include "Form1.h"
@@ -24,6 +25,8 @@ int main(int argc, char** argv)
     EarlyFontConfiguration fontConfiguration;
     const auto application = MakeApplication(argc, argv);
     displayStart.Release();
+    EndQuietlyWhenDisplayIsLost("kerbolan: die Verbindung zur grafischen Anzeige ist verloren; "
+                                "das Programm endet.");
     fontConfiguration.Wait();
 
     TForm1 form(InformationText());

@@ -12,6 +12,7 @@
 #include "QtTranslation.h"
 #include "Resources.h"
 #include "ShutdownSignals.h"
+#include "X11Window.h"
 
 #include <QIcon>
 #include <QPixmap>
@@ -102,6 +103,7 @@ void TApplication::ShowMainForm(TForm& form)
     // The desktop names the tool by its application title, never by the caption.
     form.setWindowIconText(TitleText());
     CentreWhenFirstShown(form);
+    WriteClassInLatin1(form);
     form.Show();
 }
 

@@ -208,8 +208,10 @@ bool TMessageBox::event(QEvent* event)
 void TMessageBox::showEvent(QShowEvent* event)
 {
     // The tool's one taskbar entry is the main window's.
-    if (!event->spontaneous())
+    if (!event->spontaneous()) {
         AskForNoTaskbarEntry(*this);
+        WriteClassInLatin1(*this);
+    }
     QMessageBox::showEvent(event);
     ApplyLayout();
 }

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QGuiApplication>
+#include <QString>
 #include <QtGui/qguiapplication_platform.h>
 
 #include <xcb/xcb.h>
@@ -80,5 +81,26 @@ void AskForNoTaskbarEntry(QWidget& window)
                 return;
     }
     xcb_change_property(connection, XCB_PROP_MODE_APPEND, id, state, XCB_ATOM_ATOM, 32, 1, &skipTaskbar);
+    xcb_flush(connection);
+}
+
+void WriteClassInLatin1(QWidget& window)
+{
+    xcb_connection_t* connection = Connection();
+    if (connection == nullptr)
+        return;
+    const auto id = static_cast<xcb_window_t>(window.winId());
+    const std::unique_ptr<xcb_get_property_reply_t, FreeReply> present(xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, id, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 4096), nullptr));
+    if (present == nullptr || present->format != 8 || present->type != XCB_ATOM_STRING)
+        return;
+    const QByteArray written(static_cast<const char*>(xcb_get_property_value(present.get())),
+                             xcb_get_property_value_length(present.get()));
+    // Two texts, each ended by a NUL; only bytes beyond ASCII read otherwise in UTF-8.
+    const QByteArray latin1 = QString::fromUtf8(written).toLatin1();
+    if (latin1 == written)
+        return;
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8,
+                        static_cast<uint32_t>(latin1.size()), latin1.constData());
     xcb_flush(connection);
 }

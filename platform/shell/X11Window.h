@@ -16,3 +16,8 @@ bool IsFrameExtentsReport(const QByteArray& eventType, const void* message, WId 
 // Asks that the window get no taskbar entry of its own; call it before the window is
 // first mapped (from its show event).
 void AskForNoTaskbarEntry(QWidget& window);
+
+// Writes the window's WM_CLASS in ISO Latin-1, as its type STRING promises: Qt 6.4 to 6.11
+// write it in UTF-8, so a title with an umlaut reached the window manager garbled.
+// Characters Latin-1 lacks become "?". Call it once the native window exists.
+void WriteClassInLatin1(QWidget& window);

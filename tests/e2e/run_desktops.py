@@ -266,10 +266,12 @@ def close_box(desktop, program):
     wait_for(lambda: not box_windows(desktop, program), 5, "Return did not close the box")
 
 
-def check_title(desktop, workdir, program_path, file_name, title, deleted=False):
+def check_title(desktop, workdir, program_path, file_name, title, deleted=False, wm_class=None):
     """A copy of the program under another name: its WM_CLASS class, icon name and error box
     title are the application title; an empty title stays empty. A deleted copy is started
-    from a descriptor opened before the deletion."""
+    from a descriptor opened before the deletion. WM_CLASS, of type STRING, is in Latin-1:
+    wm_class is its class as xprop shows it, where that differs from the title."""
+    wm_class_wanted = title if wm_class is None else wm_class
     path = os.path.join(os.fsencode(workdir), file_name)
     shutil.copy2(program_path, path)
     fd = None
@@ -287,12 +289,14 @@ def check_title(desktop, workdir, program_path, file_name, title, deleted=False)
         expect(run_e2e.prop_strings(props.get("_NET_WM_ICON_NAME")) or [""], [title], "_NET_WM_ICON_NAME")
         wm_class = run_e2e.prop_strings(props.get("WM_CLASS"))
         # Qt leaves WM_CLASS out rather than set an empty class; either way no name of its own.
-        expect(wm_class[1:] if wm_class else [""], [title], "WM_CLASS class")
+        expect(wm_class[1:] if wm_class else [""], [wm_class_wanted], "WM_CLASS class")
         box = open_error_box(desktop, program)
         try:
             box_props = desktop.properties(box)
             for name in ("WM_NAME", "_NET_WM_NAME"):
                 expect(run_e2e.prop_strings(box_props.get(name)) or [""], [title], f"error box {name}")
+            box_class = run_e2e.prop_strings(box_props.get("WM_CLASS"))
+            expect(box_class[1:] if box_class else [""], [wm_class_wanted], "error box WM_CLASS class")
         finally:
             close_box(desktop, program)
     finally:
@@ -358,6 +362,11 @@ def check_other_starts(desktop, program_path, report):
     try:
         report("file name 0xC4 BC gives the title ?bc",
                lambda: check_title(desktop, workdir, program_path, b"\xc4BC", "?bc"))
+        # "ABäZ€x" in UTF-8: WM_CLASS holds the ä as Latin-1's byte 0xE4 (xprop: \344), and
+        # the euro sign, which Latin-1 lacks, as "?".
+        report("file name ABäZ€x gives the title Abäz€x, in WM_CLASS as Latin-1",
+               lambda: check_title(desktop, workdir, program_path, "ABäZ€x".encode(), "Abäz€x",
+                                   wm_class="Ab\\344z?x"))
         report("file name .hidden gives an empty title",
                lambda: check_title(desktop, workdir, program_path, b".hidden", ""))
         report("a file deleted before the start keeps its name as the title",

@@ -436,6 +436,45 @@ def check_unreachable_display(desktop, paths):
         raise CheckFailed("; ".join(problems))
 
 
+def check_display_lost(desktop, paths):
+    """The X server goes away under the running program: the end of the session, as a
+    log-off is. One German line, exit code 0, nothing of Qt's."""
+    read_end, write_end = os.pipe()
+    server = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "640x480x24", "-nolisten", "tcp"],
+                              pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                              preexec_fn=die_with_parent)
+    os.close(write_end)
+    program = None
+    try:
+        with os.fdopen(read_end) as numbers:
+            number = numbers.readline().strip()
+        if not number:
+            raise CheckFailed("the second X server did not start")
+        env = {**desktop.env, "DISPLAY": f":{number}", "QT_QPA_PLATFORM": "xcb"}
+        stderr = tempfile.TemporaryFile(dir=desktop.workdir)
+        program = subprocess.Popen([paths["kerbolan"]], env=env, stdout=subprocess.DEVNULL, stderr=stderr,
+                                   preexec_fn=die_with_parent)
+        subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--pid", str(program.pid), "--name",
+                        CAPTION_PATTERN], env=env, capture_output=True, timeout=20, check=True)
+        server.kill()
+        server.wait()
+        try:
+            status = program.wait(timeout=20)
+        except subprocess.TimeoutExpired:
+            raise CheckFailed("the program still ran 20 s after its X server died")
+        stderr.seek(0)
+        said = stderr.read().decode(errors="replace")
+        expect(said, "kerbolan: die Verbindung zur grafischen Anzeige ist verloren; das Programm endet.\n", "stderr")
+        expect(status, 0, "exit code")
+    finally:
+        if program is not None and program.poll() is None:
+            program.kill()
+            program.wait()
+        if server.poll() is None:
+            server.kill()
+            server.wait()
+
+
 def screenshot(desktop, program, path):
     # Paints arrive after the keys; take the picture once two captures agree.
     raw = lambda: subprocess.run(["import", "-window", program.window, "-depth", "8", "rgb:-"],
@@ -507,6 +546,7 @@ def main():
             report("no display: one line and exit code 1", lambda: check_no_display(desktop, paths))
             report("unreachable display: one line and exit code 1",
                    lambda: check_unreachable_display(desktop, paths))
+            report("X server gone: one line and exit code 0", lambda: check_display_lost(desktop, paths))
             report("screenshots", lambda: check_screenshots(desktop, paths))
         except (CheckFailed, Overrun) as error:
             failures.append("desktop")
