@@ -121,7 +121,7 @@ class Desktop:
     def active_window(self):
         return self.run(["xdotool", "getactivewindow"], check=False).strip()
 
-    def find_window(self, pid, name_pattern, timeout=10):
+    def find_window(self, pid, name_pattern, timeout=30):
         out = self.xdo("search", "--sync", "--onlyvisible", "--all", "--pid", str(pid),
                        "--name", name_pattern, timeout=timeout)
         return out.split()[0]
@@ -163,9 +163,11 @@ class Program:
         self.proc = desktop.spawn([path], stdout=subprocess.DEVNULL, stderr=self.stderr)
         try:
             self.window = desktop.find_window(self.proc.pid, CAPTION_PATTERN)
-        except CheckFailed:
+        except CheckFailed as failure:
+            state = "running" if self.proc.poll() is None else f"ended with {self.proc.returncode}"
+            said = self.stderr_tail().strip()
             self.end()
-            raise
+            raise CheckFailed(f"{failure} (the program: {state}" + (f"; it said: {said}" if said else "") + ")")
 
     def activate(self):
         self.desktop.xdo("windowactivate", "--sync", self.window)
