@@ -48,8 +48,7 @@ TForm::TForm(const ByteText& caption, QSize clientSize, const TFontSpec& font)
     // The frame cannot be dragged to another size; maximising only adds empty face.
     const QSize client(scale_(clientSize.width()), scale_(clientSize.height()));
     resize(client);
-    setMinimumSize(client);
-    setMaximumSize(client);
+    FixSize(*this, client);
     qApp->installEventFilter(this);
 }
 
@@ -106,7 +105,7 @@ bool TForm::event(QEvent* event)
     // place, and some window managers (fluxbox) keep that place then. A window manager may
     // also give back a size a little off (fluxbox: 3 pixels less high); the window asks for
     // its own again.
-    KeepFixedSizeOnWayland(*this, *event);
+    KeepFixedSize(*this, *event);
     if (fixWhenRestored_ && (event->type() == QEvent::Resize || size() == minimumSize())) {
         fixWhenRestored_ = false;
         if (maximumSize() != minimumSize())

@@ -104,7 +104,7 @@ void TApplication::ShowMainForm(TForm& form)
     form.setWindowIconText(TitleText());
     CentreWhenFirstShown(form);
     WriteClassInLatin1(form);
-    form.Show();
+    ShowWithoutSizeSteps(form, [&form] { form.Show(); });
 }
 
 void TApplication::HandleException(std::exception_ptr error) noexcept

@@ -178,7 +178,7 @@ void TMessageBox::ApplyLayout()
     layout()->activate();
     const QSize whole = layout()->totalMinimumSize();
     if (minimumSize() != whole || maximumSize() != whole)
-        setFixedSize(whole);
+        FixSize(*this, whole);
 }
 
 void TMessageBox::Run()
@@ -201,7 +201,7 @@ bool TMessageBox::event(QEvent* event)
     const bool handled = QMessageBox::event(event);
     if (event->type() == QEvent::LayoutRequest)
         ApplyLayout();
-    KeepFixedSizeOnWayland(*this, *event);
+    KeepFixedSize(*this, *event);
     return handled;
 }
 

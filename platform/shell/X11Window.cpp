@@ -1,5 +1,6 @@
 #include "X11Window.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QByteArray>
 #include <QGuiApplication>
 #include <QString>
@@ -8,6 +9,7 @@
 #include <xcb/xcb.h>
 
 #include <array>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
@@ -103,4 +105,99 @@ void WriteClassInLatin1(QWidget& window)
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8,
                         static_cast<uint32_t>(latin1.size()), latin1.constData());
     xcb_flush(connection);
+}
+
+namespace {
+
+// WM_NORMAL_HINTS (ICCCM 4.1.2.3): 18 numbers, the first the flags, the steps at 9 and 10,
+// the base size at 15 and 16.
+constexpr uint32_t kStepsFlag = 64;
+constexpr uint32_t kBaseSizeFlag = 256;
+constexpr int kHintsLength = 18;
+constexpr int kStepsAt = 9;
+constexpr int kBaseSizeAt = 15;
+
+enum class Steps { None, Dropped, Kept };
+
+// Takes the steps and the base size (which only counts the steps) out of the window's size
+// hints.
+Steps DropSizeSteps(xcb_connection_t* connection, xcb_window_t window)
+{
+    const std::unique_ptr<xcb_get_property_reply_t, FreeReply> present(xcb_get_property_reply(
+        connection,
+        xcb_get_property(connection, 0, window, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 0, kHintsLength),
+        nullptr));
+    if (present == nullptr || present->format != 32 || present->type != XCB_ATOM_WM_SIZE_HINTS
+        || xcb_get_property_value_length(present.get()) < kHintsLength * 4)
+        return Steps::None;
+    std::array<uint32_t, kHintsLength> hints;
+    std::copy_n(static_cast<const uint32_t*>(xcb_get_property_value(present.get())), kHintsLength, hints.begin());
+    if ((hints[0] & kStepsFlag) == 0)
+        return Steps::None;
+    hints[0] &= ~(kStepsFlag | kBaseSizeFlag);
+    hints[kStepsAt] = hints[kStepsAt + 1] = 0;
+    hints[kBaseSizeAt] = hints[kBaseSizeAt + 1] = 0;
+    const xcb_void_cookie_t written =
+        xcb_change_property_checked(connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NORMAL_HINTS,
+                                    XCB_ATOM_WM_SIZE_HINTS, 32, kHintsLength, hints.data());
+    const std::unique_ptr<xcb_generic_error_t, FreeReply> error(xcb_request_check(connection, written));
+    return error == nullptr ? Steps::Dropped : Steps::Kept;
+}
+
+void SayStepsKept()
+{
+    static bool said = false;
+    if (said)
+        return;
+    said = true;
+    std::fprintf(stderr, "kerbolan: Die Groessenschritte, die Qt %s dem Fenstermanager meldet, lassen sich "
+                         "nicht entfernen; jwm kann das Fenster bildschirmfuellend zeigen.\n",
+                 qVersion());
+}
+
+// Qt writes the hints anew whenever the window's place, size or bounds change.
+class SizeStepsWatch : public QAbstractNativeEventFilter {
+public:
+    explicit SizeStepsWatch(xcb_connection_t* connection) : connection_(connection) {}
+
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override
+    {
+        if (eventType != "xcb_generic_event_t")
+            return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
+            return false;
+        const auto* change = static_cast<const xcb_property_notify_event_t*>(message);
+        if (change->atom == XCB_ATOM_WM_NORMAL_HINTS && change->state == XCB_PROPERTY_NEW_VALUE
+            && DropSizeSteps(connection_, change->window) == Steps::Kept)
+            SayStepsKept();
+        return false;
+    }
+
+private:
+    xcb_connection_t* connection_;
+};
+
+} // namespace
+
+void ShowWithoutSizeSteps(QWidget& window, const std::function<void()>& show)
+{
+    xcb_connection_t* connection = Connection();
+    if (connection == nullptr || window.devicePixelRatioF() == 1.0) {
+        show();
+        return;
+    }
+    static SizeStepsWatch watch(connection);
+    static const bool watching = (qApp->installNativeEventFilter(&watch), true);
+    (void)watching;
+    const auto id = static_cast<xcb_window_t>(window.winId());
+    // Qt writes the hints and maps the window in one go; held, the server serves no other
+    // client until the steps are out again, so the window manager never reads them.
+    xcb_grab_server(connection);
+    show();
+    const Steps steps = DropSizeSteps(connection, id);
+    xcb_ungrab_server(connection);
+    xcb_flush(connection);
+    if (steps == Steps::Kept)
+        SayStepsKept();
 }

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class QByteArray;
 
 // What the tool tells an X11 window manager about a window, and hears from it, where Qt has
@@ -21,3 +23,13 @@ void AskForNoTaskbarEntry(QWidget& window);
 // write it in UTF-8, so a title with an umlaut reached the window manager garbled.
 // Characters Latin-1 lacks become "?". Call it once the native window exists.
 void WriteClassInLatin1(QWidget& window);
+
+// Where Qt scales (a device-pixel ratio other than 1), Qt 6.4 and 6.8 ask the window manager
+// to size every window in steps of that ratio rounded, 2 pixels at 1.5 and at 2, though the
+// tool sets no steps. jwm fills the screen with a window of fixed size whose size times its
+// step reaches the screen's, which the main window's does at 1.5. The tool's windows ask for
+// no steps: `show` (which shows the window) runs with the X server held, so that the window
+// manager first reads the window's size hints once the steps are taken out of them again;
+// and from then on, whenever Qt writes them anew, they are taken out again. Where that fails
+// the tool says so once on stderr. Elsewhere `show` simply runs.
+void ShowWithoutSizeSteps(QWidget& window, const std::function<void()>& show);

@@ -17,6 +17,9 @@ Under each window manager, over three starts, each box opened twice in each star
   it. Where it is allowed, the controls keep their places and restoring gives back the
   former size and place; where it is refused, nothing changes.
 
+Under jwm and openbox at a scale of 1.5 (Xft.dpi 144), the main window keeps its own size,
+657 x 887, is not made full screen, and its size hints carry no size steps.
+
 Each window manager runs on a display of its own (tools/with-virtual-display), all at once;
 on each this runner runs itself again. Screenshots land in the current directory. Exits
 non-zero if any check fails.
@@ -60,7 +63,12 @@ WINDOW_MANAGERS = {
     "xfwm4": {"command": ["dbus-run-session", "--", "xfwm4", "--compositor=off"], "env": {"NO_AT_BRIDGE": "1"},
               "maximises": False},
 }
-TOOLS = ["kwin_x11", "fluxbox", "icewm", "xfwm4", "dbus-run-session"]
+# Window managers at a scale of 1.5 (Xft.dpi 144): the main window, 438 x 591 pixels at 96 dpi,
+# is 657 x 887 there.
+SCALED = {"jwm": {"command": ["jwm"], "env": {}}, "openbox": {"command": ["openbox"], "env": {}}}
+SCALED_DPI = 144
+SCALED_CLIENT = (657, 887)
+TOOLS = ["kwin_x11", "fluxbox", "icewm", "xfwm4", "dbus-run-session", "jwm", "xrdb"]
 
 
 def xprop(desktop, window, *names):
@@ -81,9 +89,9 @@ def transient_for(desktop, window):
     return int(match.group(1), 16) if match else None
 
 
-def start_window_manager(desktop, name):
+def start_window_manager(desktop, name, manager=None):
     """Starts the window manager and waits until it manages the screen."""
-    manager = WINDOW_MANAGERS[name]
+    manager = manager or WINDOW_MANAGERS[name]
     home = os.path.join(desktop.workdir, "home")
     os.makedirs(home, exist_ok=True)
     for relative, text in manager.get("files", {}).items():
@@ -303,9 +311,54 @@ def on_display(name, program_path):
     return 1 if failures else 0
 
 
+def size_hints(desktop, window):
+    return xprop(desktop, window, "WM_NORMAL_HINTS")
+
+
+def client_size(desktop, window):
+    info = desktop.run(["xwininfo", "-id", window])
+    return tuple(int(v) for v in re.findall(r"^\s*(?:Width|Height):\s+(\d+)", info, re.M))
+
+
+def on_scaled_display(name, program_path):
+    """The main window at a scale of 1.5: its own size, not full screen, and no size steps
+    in its hints, with which jwm fills the screen with a window of fixed size."""
+    signal.signal(signal.SIGALRM, run_e2e.overrun)
+    signal.alarm(100)
+    report = run_e2e.CheckReport(f"{name} at {SCALED_DPI} dpi: ")
+    with tempfile.TemporaryDirectory(prefix=f"kerbolan-{name}-scaled-") as workdir:
+        desktop = PlacementDesktop(workdir, SCREEN)
+        try:
+            subprocess.run(["xrdb", "-merge"], input=f"Xft.dpi: {SCALED_DPI}\n", text=True, env=desktop.env,
+                           check=True, timeout=10)
+            start_window_manager(desktop, name, SCALED[name])
+            program = Program(desktop, program_path)
+            try:
+                def own_size():
+                    time.sleep(0.5)
+                    if "_NET_WM_STATE_FULLSCREEN" in net_wm_state(desktop, program.window):
+                        raise CheckFailed("the main window was made full screen")
+                    expect(client_size(desktop, program.window), SCALED_CLIENT, "client size")
+                    hints = size_hints(desktop, program.window)
+                    if "resize increment" in hints or "base size" in hints:
+                        raise CheckFailed(f"size steps in WM_NORMAL_HINTS: {hints.strip()}")
+                report("main window at its own size, without size steps", own_size)
+            finally:
+                program.end()
+        except (CheckFailed, Overrun) as error:
+            report.failures.append("desktop")
+            print(f"FAIL {name} at {SCALED_DPI} dpi: {error}", flush=True)
+        finally:
+            signal.alarm(0)
+            desktop.stop()
+    return 1 if report.failures else 0
+
+
 def main():
     if sys.argv[1:2] == [run_e2e.ON_DISPLAY] and len(sys.argv) == 4 and sys.argv[2] in WINDOW_MANAGERS:
         return on_display(sys.argv[2], sys.argv[3])
+    if sys.argv[1:3] == [run_e2e.ON_DISPLAY, "scaled"] and len(sys.argv) == 5 and sys.argv[3] in SCALED:
+        return on_scaled_display(sys.argv[3], sys.argv[4])
     if len(sys.argv) != 2 or not os.access(sys.argv[1], os.X_OK):
         sys.exit("usage: run_window_managers.py PATH/TO/kerbolan")
     missing = [tool for tool in run_e2e.TOOLS + TOOLS if shutil.which(tool) is None]
@@ -318,6 +371,12 @@ def main():
             ["--screen", f"{SCREEN[0]}x{SCREEN[1]}", "--dpi", "96", "--no-window-manager"],
             sys.executable, os.path.abspath(__file__), run_e2e.ON_DISPLAY, name, sys.argv[1])
         runs[name] = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+    for name in SCALED:
+        command = run_e2e.on_virtual_display(
+            ["--screen", f"{SCREEN[0]}x{SCREEN[1]}", "--dpi", str(SCALED_DPI), "--no-window-manager"],
+            sys.executable, os.path.abspath(__file__), run_e2e.ON_DISPLAY, "scaled", name, sys.argv[1])
+        runs[f"{name} at {SCALED_DPI} dpi"] = subprocess.Popen(command, stdout=subprocess.PIPE,
+                                                               stderr=subprocess.STDOUT, text=True)
     failures = []
     deadline = time.monotonic() + 220
     for name, run in runs.items():
