@@ -224,6 +224,12 @@ void TMessageBox::closeEvent(QCloseEvent* event)
 
 void TMessageBox::keyPressEvent(QKeyEvent* event)
 {
+    // Alt+F4 closes the box as its close box does, also where the window manager or
+    // compositor binds nothing to it (Weston, sway): as it closes the main window.
+    if (event->key() == Qt::Key_F4 && (event->modifiers() & ~Qt::KeypadModifier) == Qt::AltModifier) {
+        close();
+        return;
+    }
     if (!event->matches(QKeySequence::Copy)) {
         QMessageBox::keyPressEvent(event);
         return;

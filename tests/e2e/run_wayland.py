@@ -286,6 +286,36 @@ def check_box_title_bar(session, path):
         program.end()
 
 
+def check_box_alt_f4(session, path):
+    """Alt+F4 closes the information box and the error box, though Weston binds nothing to
+    it, and the main window stays."""
+    program = Program(session, path, "alt-f4")
+    try:
+        program.wait_shown()
+        origin = window_origin(session.screenshot(os.path.join(session.workdir, "alt-f4.png")))
+        for name, opening, title in (("error box", ["Tab", "Return"], "kerbolan"),
+                                     ("information box", ["alt+i"], "Informationen")):
+            # The focus starts in EdtZinCZeichen: Tab, Return click Umwandeln with it empty.
+            opened = len(re.findall(rf"-> xdg_toplevel[@#]\d+\.set_title\(\"{title}\"\)", program.protocol()))
+            closed = len(re.findall(r"-> xdg_toplevel[@#]\d+\.destroy\(\)", program.protocol()))
+            session.keys(*opening)
+            wait_for(lambda: len(re.findall(rf"-> xdg_toplevel[@#]\d+\.set_title\(\"{title}\"\)",
+                                            program.protocol())) > opened, 10, f"{opening} opened no {name}")
+            time.sleep(0.5)
+            session.keys("alt+F4")
+            wait_for(lambda: len(re.findall(r"-> xdg_toplevel[@#]\d+\.destroy\(\)", program.protocol())) > closed,
+                     10, f"Alt+F4 did not close the {name}")
+            # Weston's kiosk shell gives the keyboard back to no window when a dialog closes; a
+            # click on the heading panel gives it back to the main window.
+            session.xdo("mousemove", str(origin[0] + 200), str(origin[1] + 40), "click", "1")
+            session.xdo("mousemove", "1000", "750")
+            time.sleep(0.3)
+            if program.proc.poll() is not None:
+                raise CheckFailed(f"Alt+F4 on the {name} ended the program")
+    finally:
+        program.end()
+
+
 def check_without_wayland_platform(session, path):
     # A copy of the tool beside a qt.conf whose plugin folder holds Qt's X11 platform alone,
     # as where qt6-wayland is not installed; the compositor runs and X11 is not named.
@@ -359,6 +389,7 @@ def main():
         [("app id is the desktop entry's, SIGTERM ends with 0", check_app_id),
          ("conversions, Alt+I and Alt+S by Wayland keys", check_conversions_and_keys),
          ("the box offers no minimise or maximise, its close box closes it", check_box_title_bar),
+         ("Alt+F4 closes either box", check_box_alt_f4),
          ("without Qt's Wayland platform the missing package is named", check_without_wayland_platform)],
         ("converted.png", "information.png", "after.png", "keys.log", "title-bar.png", "title-bar.log"),
         "wayland")
