@@ -3,6 +3,7 @@
 #include "X11Window.h"
 
 #include <QAbstractNativeEventFilter>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QMargins>
@@ -56,6 +57,8 @@ protected:
             window_.windowHandle()->installEventFilter(this);
         } else if (watched == window_.windowHandle() && event->type() == QEvent::Expose) {
             CentreOnceNormal();
+        } else if (watched == &window_ && event->type() == QEvent::Move && checkingPlace_) {
+            CheckPlace();
         } else if (watched == &window_ && event->type() == QEvent::WindowStateChange) {
             // Once the window itself has taken the new state in.
             QMetaObject::invokeMethod(this, &FramedCentring::CentreOnceNormal, Qt::QueuedConnection);
@@ -65,6 +68,11 @@ protected:
 
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override
     {
+        if (checkingPlace_ && IsFrameMove(eventType, message, watchedFrame_)) {
+            // Qt hears of the frame's move only through the client's; the server has it now.
+            QMetaObject::invokeMethod(this, [this] { CheckPlace(PlaceCheck::Now); }, Qt::QueuedConnection);
+            return false;
+        }
         if (IsFrameExtentsReport(eventType, message, window_.winId()))
             // Qt reads the new extents only after this filter has seen the event.
             QMetaObject::invokeMethod(this, &FramedCentring::CentreByReportedFrame, Qt::QueuedConnection);
@@ -91,14 +99,13 @@ private:
             leftFilling_ = true;
         }
         centred_ = true;
-        window_.removeEventFilter(this);
         handle->removeEventFilter(this);
         // A window can be exposed before its frame is reported; an empty frame then says
         // nothing yet. The window stays at the place guessed by the last frame known until
         // the window manager reports its own: a move now would cross the report, and the
         // window manager would take the one move and the tool believe the other.
         const QMargins frame = handle->frameMargins();
-        if (frame.isNull() && HearsFrameExtents()) {
+        if (frame.isNull() && WindowManagerReportsFrames()) {
             qApp->installNativeEventFilter(this);
             return;
         }
@@ -106,8 +113,71 @@ private:
             KnownFrameStore() = frame;
         const QRect outer = window_.frameGeometry();
         const QPoint wanted = CentredOnPrimaryScreen(outer.size());
-        if (outer.topLeft() != wanted)
+        if (outer.topLeft() != wanted) {
             PutFrameAt(wanted);
+        } else {
+            // Qt may only believe the frame is there: the window manager that put the client
+            // area there instead need not say so again.
+            AwaitPlace(wanted);
+            CheckPlace(PlaceCheck::Now);
+        }
+        Done();
+    }
+
+    // Some window managers put the client area where the frame was asked to go (i3,
+    // herbstluftwm), or the inside of their frame's own border (twm). Once the window
+    // manager has moved the window, the outer rectangle that the X server holds shows where
+    // the frame really went; where it is off by just that, the window is asked once more by
+    // the difference, which such a window manager applies the same way. Any other difference
+    // is a frame still being made (KWin reports its frame only later).
+    enum class PlaceCheck { OnMove, Now };
+    void CheckPlace(PlaceCheck when = PlaceCheck::OnMove)
+    {
+        // Later than that, a move is the user's own.
+        if (requestedAt_.hasExpired(kAnswerWithin)) {
+            checkingPlace_ = false;
+            Done();
+            return;
+        }
+        if (when == PlaceCheck::OnMove && window_.geometry().topLeft() == clientAtRequest_)
+            return; // a move from before the request
+        const std::optional<TServerFrame> server = FrameFromWindowTree(window_);
+        QWindow* handle = window_.windowHandle();
+        if (!server || handle == nullptr || !handle->isExposed()
+            || (window_.windowState() & (kFilling | Qt::WindowMinimized))) {
+            checkingPlace_ = false;
+            Done();
+            return;
+        }
+        const qreal ratio = window_.devicePixelRatioF();
+        const QRect& device = server->outer;
+        const QRect outer(QPoint(qRound(device.x() / ratio), qRound(device.y() / ratio)),
+                          QSize(qRound(device.width() / ratio), qRound(device.height() / ratio)));
+        const QPoint offBy = CentredOnPrimaryScreen(outer.size()) - outer.topLeft();
+        const QMargins frame = handle->frameMargins();
+        const int border = qRound(server->border / ratio);
+        const bool known = offBy == QPoint(frame.left(), frame.top()) || (border > 0 && offBy == QPoint(border, border));
+        if (known && !corrected_) {
+            corrected_ = true;
+            PutFrameAt(requested_ + offBy);
+        } else if (offBy.isNull() || !patient_) {
+            checkingPlace_ = false;
+            Done();
+        }
+        // Otherwise, where the window manager reports no frames, a frame still being made,
+        // or the correction not yet carried out: the next move of the frame tells.
+    }
+
+    // Ended once the window is placed and no move of the window manager's is awaited.
+    void Done()
+    {
+        if (checkingPlace_)
+            return;
+        window_.removeEventFilter(this);
+        if (watchedFrame_ != 0) {
+            qApp->removeNativeEventFilter(this);
+            StopWatchingFrameMoves(watchedFrame_);
+        }
         deleteLater();
     }
 
@@ -118,10 +188,29 @@ private:
     // window manager (openbox) gives the restored frame its border only afterwards.
     void PutFrameAt(const QPoint& place)
     {
-        if (leftFilling_)
+        if (leftFilling_) {
             window_.move(place);
-        else
-            window_.windowHandle()->setFramePosition(place);
+            return;
+        }
+        AwaitPlace(place);
+        window_.windowHandle()->setFramePosition(place);
+    }
+
+    // The frame was asked to go to the place: the window manager's next move is checked.
+    void AwaitPlace(const QPoint& place)
+    {
+        requested_ = place;
+        clientAtRequest_ = window_.geometry().topLeft();
+        requestedAt_.start();
+        checkingPlace_ = true;
+        // A window manager that reports no frames (i3) may move its frame and tell the
+        // client nothing, and take a moment to settle its frame: its frame's moves are heard
+        // until the window stands where it should. The others are checked at their first move.
+        patient_ = !WindowManagerReportsFrames();
+        if (patient_ && watchedFrame_ == 0)
+            watchedFrame_ = WatchFrameMoves(window_);
+        if (watchedFrame_ != 0)
+            qApp->installNativeEventFilter(this);
     }
 
     // The frame is known now: the window goes to the middle by its real outer size, unless
@@ -142,13 +231,23 @@ private:
         const bool stayed = client == firstPlace_ || client == firstPlace_ + QPoint(frame.left(), frame.top());
         if (stayed && window_.isVisible() && !(window_.windowState() & (kFilling | Qt::WindowMinimized)))
             PutFrameAt(CentredOnPrimaryScreen(Grown(window_.size(), frame)));
-        deleteLater();
+        Done();
     }
 
     QWidget& window_;
     bool centred_ = false;
     bool reframed_ = false;
     bool leftFilling_ = false;  // the window manager had started the window maximised
+    bool checkingPlace_ = false;  // a move of the window manager's is awaited (CheckPlace)
+    bool corrected_ = false;
+    QPoint requested_;  // where the frame was last asked to go
+    QPoint clientAtRequest_;  // where Qt had the client area then
+    QElapsedTimer requestedAt_;
+    WId watchedFrame_ = 0;  // the window manager's frame, whose moves are heard
+    bool patient_ = false;  // the window manager reports no frames
+    // How long a window manager may take to move the window as asked, generous for a busy
+    // machine: a move of the user's that soon would also have to be off by just the frame.
+    static constexpr qint64 kAnswerWithin = 5000;
     QPoint firstPlace_;  // where the frame's top-left corner was put for the show
 };
 

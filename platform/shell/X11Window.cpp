@@ -8,6 +8,7 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -49,6 +50,97 @@ xcb_atom_t FrameExtentsAtom()
 bool HearsFrameExtents()
 {
     return FrameExtentsAtom() != kNoAtom;
+}
+
+bool WindowManagerReportsFrames()
+{
+    xcb_connection_t* connection = Connection();
+    if (connection == nullptr || !HearsFrameExtents())
+        return false;
+    const xcb_atom_t supported = Atom(connection, "_NET_SUPPORTED");
+    if (supported == kNoAtom)
+        return false;
+    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    const std::unique_ptr<xcb_get_property_reply_t, FreeReply> list(xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, screen->root, supported, XCB_ATOM_ATOM, 0, 4096), nullptr));
+    if (list == nullptr || list->format != 32 || list->type != XCB_ATOM_ATOM)
+        return false;
+    const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(list.get()));
+    const int count = xcb_get_property_value_length(list.get()) / 4;
+    return std::find(atoms, atoms + count, FrameExtentsAtom()) != atoms + count;
+}
+
+std::optional<TServerFrame> FrameFromWindowTree(const QWidget& window)
+{
+    xcb_connection_t* connection = Connection();
+    if (connection == nullptr || window.windowHandle() == nullptr)
+        return std::nullopt;
+    auto id = static_cast<xcb_window_t>(window.winId());
+    // Up to the window whose parent is the root: a frame is seldom more than a few deep.
+    for (int depth = 0; depth < 16; ++depth) {
+        const std::unique_ptr<xcb_query_tree_reply_t, FreeReply> tree(
+            xcb_query_tree_reply(connection, xcb_query_tree(connection, id), nullptr));
+        if (tree == nullptr)
+            return std::nullopt;
+        if (tree->parent == tree->root || tree->parent == XCB_WINDOW_NONE) {
+            const std::unique_ptr<xcb_get_geometry_reply_t, FreeReply> geometry(
+                xcb_get_geometry_reply(connection, xcb_get_geometry(connection, id), nullptr));
+            if (geometry == nullptr)
+                return std::nullopt;
+            const int border = geometry->border_width;
+            return TServerFrame{
+                QRect(geometry->x, geometry->y, geometry->width + 2 * border, geometry->height + 2 * border), border};
+        }
+        id = tree->parent;
+    }
+    return std::nullopt;
+}
+
+WId WatchFrameMoves(const QWidget& window)
+{
+    xcb_connection_t* connection = Connection();
+    if (connection == nullptr || window.windowHandle() == nullptr)
+        return 0;
+    auto id = static_cast<xcb_window_t>(window.winId());
+    const auto own = id;
+    for (int depth = 0; depth < 16; ++depth) {
+        const std::unique_ptr<xcb_query_tree_reply_t, FreeReply> tree(
+            xcb_query_tree_reply(connection, xcb_query_tree(connection, id), nullptr));
+        if (tree == nullptr)
+            return 0;
+        if (tree->parent == tree->root || tree->parent == XCB_WINDOW_NONE) {
+            if (id == own)
+                return 0; // not framed (yet): Qt hears of the window's own moves
+            // Another client's window: the tool's mask on it is the tool's own.
+            const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+            xcb_change_window_attributes(connection, id, XCB_CW_EVENT_MASK, &mask);
+            xcb_flush(connection);
+            return id;
+        }
+        id = tree->parent;
+    }
+    return 0;
+}
+
+void StopWatchingFrameMoves(WId frame)
+{
+    xcb_connection_t* connection = Connection();
+    if (connection == nullptr || frame == 0)
+        return;
+    const uint32_t none = XCB_EVENT_MASK_NO_EVENT;
+    // The frame may be gone already; an error then is of no consequence.
+    xcb_change_window_attributes(connection, static_cast<xcb_window_t>(frame), XCB_CW_EVENT_MASK, &none);
+    xcb_flush(connection);
+}
+
+bool IsFrameMove(const QByteArray& eventType, const void* message, WId frame)
+{
+    if (eventType != "xcb_generic_event_t" || frame == 0)
+        return false;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    if ((event->response_type & 0x7f) != XCB_CONFIGURE_NOTIFY)
+        return false;
+    return static_cast<const xcb_configure_notify_event_t*>(message)->window == frame;
 }
 
 bool IsFrameExtentsReport(const QByteArray& eventType, const void* message, WId window)

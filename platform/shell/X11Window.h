@@ -2,7 +2,10 @@
 
 #include <QWidget>
 
+#include <QRect>
+
 #include <functional>
+#include <optional>
 
 class QByteArray;
 
@@ -11,6 +14,29 @@ class QByteArray;
 
 // Whether the tool runs on an X server, where window managers report frames as they add them.
 bool HearsFrameExtents();
+
+// Whether the running window manager says it reports the frames it adds (_NET_FRAME_EXTENTS
+// among the root window's _NET_SUPPORTED). One that does not (twm, i3) never reports one:
+// the frame is then read from the window tree, as Qt reads it.
+bool WindowManagerReportsFrames();
+
+// The window's outer rectangle as the X server has it, in device pixels: the window's
+// ancestor below the root window, the window manager's frame, with its own border. Empty
+// away from X11 or while the window is not mapped.
+struct TServerFrame {
+    QRect outer;
+    int border = 0; // the frame window's own X border, within outer
+};
+std::optional<TServerFrame> FrameFromWindowTree(const QWidget& window);
+
+// Asks the X server to report every move of the window's frame (the ancestor below the
+// root) to the tool too; returns the frame, or 0 where there is none yet.
+WId WatchFrameMoves(const QWidget& window);
+
+void StopWatchingFrameMoves(WId frame);
+
+// Whether a native event says that the given frame window was moved or resized.
+bool IsFrameMove(const QByteArray& eventType, const void* message, WId frame);
 
 // Whether a native event says that the window manager has reported the frame of the window.
 bool IsFrameExtentsReport(const QByteArray& eventType, const void* message, WId window);

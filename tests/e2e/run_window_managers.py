@@ -17,6 +17,9 @@ Under each window manager, over three starts, each box opened twice in each star
   it. Where it is allowed, the controls keep their places and restoring gives back the
   former size and place; where it is refused, nothing changes.
 
+Under i3, herbstluftwm and twm, over two starts, the main window and both boxes stand
+centred by the frame the X server holds, its border included.
+
 Under jwm and openbox at a scale of 1.5 (Xft.dpi 144), the main window keeps its own size,
 657 x 887, is not made full screen, and its size hints carry no size steps.
 
@@ -68,7 +71,25 @@ WINDOW_MANAGERS = {
 SCALED = {"jwm": {"command": ["jwm"], "env": {}}, "openbox": {"command": ["openbox"], "env": {}}}
 SCALED_DPI = 144
 SCALED_CLIENT = (657, 887)
-TOOLS = ["kwin_x11", "fluxbox", "icewm", "xfwm4", "dbus-run-session", "jwm", "xrdb"]
+# Window managers that put the client area, or the inside of the frame's border, where the
+# frame was asked to go, and report no frame (i3, twm) or one without that difference
+# (herbstluftwm): the main window and both boxes, centred by the frame the X server holds.
+# i3 floats windows of fixed size.
+# herbstluftwm's own start script binds Alt+I; this one only floats what it floats.
+HERBSTLUFTWM_START = """#!/bin/sh
+herbstclient rule fixedsize floating=on
+herbstclient rule windowtype~'_NET_WM_WINDOW_TYPE_(DIALOG|UTILITY|SPLASH)' floating=on
+herbstclient rule focus=on
+"""
+FRAME_BY_TREE = {
+    "i3": {"command": ["sh", "-c", 'exec i3 -c "$HOME/i3.conf"'], "env": {},
+           "files": {"i3.conf": "font pango:monospace 8\n"}},
+    "herbstluftwm": {"command": ["sh", "-c", 'chmod +x "$HOME/start" && exec herbstluftwm --autostart "$HOME/start"'],
+                     "env": {}, "files": {"start": HERBSTLUFTWM_START}},
+    # No EWMH: it has started once it has made its windows.
+    "twm": {"command": ["twm"], "env": {}, "ready": "root children"},
+}
+TOOLS = ["kwin_x11", "fluxbox", "icewm", "xfwm4", "dbus-run-session", "jwm", "xrdb", "i3", "herbstluftwm", "twm"]
 
 
 def xprop(desktop, window, *names):
@@ -106,6 +127,8 @@ def start_window_manager(desktop, name, manager=None):
     def managing():
         if proc.poll() is not None:
             raise CheckFailed(f"{name} ended with {proc.returncode}")
+        if manager.get("ready") == "root children":
+            return re.search(r"^\s*[1-9]\d* child", desktop.run(["xwininfo", "-root", "-children"]), re.M)
         return "window id" in desktop.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False)
     wait_for(managing, 30, f"{name} did not start")
     # The window managers set up their frames and panels a moment after they announce themselves.
@@ -123,14 +146,25 @@ def expect_owned_without_taskbar_entry(desktop, program, box, what):
         raise CheckFailed(f"{what}: no _NET_WM_STATE_SKIP_TASKBAR in {sorted(net_wm_state(desktop, box))}")
 
 
+def activate(desktop, program):
+    """Gives the main window the keyboard: through the window manager, or where it has no
+    word for that (twm, whose focus follows the pointer), by pointing into the window."""
+    if "_NET_ACTIVE_WINDOW" in desktop.run(["xprop", "-root", "_NET_SUPPORTED"], check=False):
+        program.activate()
+        return
+    x, y, width, height = outer_from_tree(desktop, program.window)
+    desktop.xdo("mousemove", str(x + width // 2), str(y + height - 5))
+    desktop.xdo("windowfocus", "--sync", program.window)
+
+
 def open_box(desktop, program, kind):
     """Opens the information dialog or the error box; returns its window and title."""
-    program.activate()
+    activate(desktop, program)
     if kind == "information dialog":
         program.keys("alt+i")
         title = "Informationen"
     else:
-        into_cinz_code(desktop, program)
+        into_cinz_code(desktop, program, lambda: activate(desktop, program))
         program.type("abc")
         program.keys("Tab", "Return")
         title = "kerbolan"
@@ -354,7 +388,74 @@ def on_scaled_display(name, program_path):
     return 1 if report.failures else 0
 
 
+def outer_from_tree(desktop, window):
+    """The outer rectangle of the window's ancestor below the root: the frame, its border
+    included. xwininfo gives a window's place at the outside of its border, its size
+    without the border."""
+    while True:
+        tree = desktop.run(["xwininfo", "-tree", "-id", window])
+        root = re.search(r"Root window id: (0x[0-9a-f]+)", tree).group(1)
+        parent = re.search(r"Parent window id: (0x[0-9a-f]+)", tree).group(1)
+        if parent == root:
+            break
+        window = parent
+    info = desktop.run(["xwininfo", "-id", window])
+    values = dict(re.findall(r"^\s*(Absolute upper-left [XY]|Width|Height|Border width):\s+(-?\d+)", info, re.M))
+    border = int(values["Border width"])
+    return (int(values["Absolute upper-left X"]), int(values["Absolute upper-left Y"]),
+            int(values["Width"]) + 2 * border, int(values["Height"]) + 2 * border)
+
+
+def expect_centred_by_tree(desktop, window, what):
+    last, since = None, time.monotonic()
+    deadline = since + 5
+    while time.monotonic() < deadline:
+        now = outer_from_tree(desktop, window)
+        if now != last:
+            last, since = now, time.monotonic()
+        elif time.monotonic() - since >= 0.5:
+            break
+        time.sleep(0.1)
+    expect(last[:2], desktop.centred(last), f"{what}: outer top-left of {last[2]}x{last[3]}")
+
+
+def on_tree_display(name, program_path):
+    signal.signal(signal.SIGALRM, run_e2e.overrun)
+    signal.alarm(150)
+    report = run_e2e.CheckReport(f"{name}: ")
+    with tempfile.TemporaryDirectory(prefix=f"kerbolan-{name}-") as workdir:
+        desktop = PlacementDesktop(workdir, SCREEN)
+        try:
+            start_window_manager(desktop, name, FRAME_BY_TREE[name])
+            for start in (1, 2):
+                program = Program(desktop, program_path)
+                try:
+                    report(f"start {start}: main window centred by its frame",
+                           lambda: expect_centred_by_tree(desktop, program.window, "main window"))
+                    for kind in ("information dialog", "error box"):
+                        def box_centred(kind=kind):
+                            box, title = open_box(desktop, program, kind)
+                            try:
+                                expect_centred_by_tree(desktop, box, kind)
+                            finally:
+                                program.keys("Return")
+                                wait_for(lambda: not box_windows(desktop, program, title), 5,
+                                         f"Return did not close the {kind}")
+                        report(f"start {start}: {kind} centred by its frame", box_centred)
+                finally:
+                    program.end()
+        except (CheckFailed, Overrun) as error:
+            report.failures.append("desktop")
+            print(f"FAIL {name}: {error}", flush=True)
+        finally:
+            signal.alarm(0)
+            desktop.stop()
+    return 1 if report.failures else 0
+
+
 def main():
+    if sys.argv[1:3] == [run_e2e.ON_DISPLAY, "tree"] and len(sys.argv) == 5 and sys.argv[3] in FRAME_BY_TREE:
+        return on_tree_display(sys.argv[3], sys.argv[4])
     if sys.argv[1:2] == [run_e2e.ON_DISPLAY] and len(sys.argv) == 4 and sys.argv[2] in WINDOW_MANAGERS:
         return on_display(sys.argv[2], sys.argv[3])
     if sys.argv[1:3] == [run_e2e.ON_DISPLAY, "scaled"] and len(sys.argv) == 5 and sys.argv[3] in SCALED:
@@ -370,6 +471,11 @@ def main():
         command = run_e2e.on_virtual_display(
             ["--screen", f"{SCREEN[0]}x{SCREEN[1]}", "--dpi", "96", "--no-window-manager"],
             sys.executable, os.path.abspath(__file__), run_e2e.ON_DISPLAY, name, sys.argv[1])
+        runs[name] = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+    for name in FRAME_BY_TREE:
+        command = run_e2e.on_virtual_display(
+            ["--screen", f"{SCREEN[0]}x{SCREEN[1]}", "--dpi", "96", "--no-window-manager"],
+            sys.executable, os.path.abspath(__file__), run_e2e.ON_DISPLAY, "tree", name, sys.argv[1])
         runs[name] = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
     for name in SCALED:
         command = run_e2e.on_virtual_display(
