@@ -70,30 +70,41 @@ bool WindowManagerReportsFrames()
     return std::find(atoms, atoms + count, FrameExtentsAtom()) != atoms + count;
 }
 
+namespace {
+
+// The window's ancestor below the root window: the window manager's frame, or the window
+// itself where it is not framed. A frame is seldom more than a few windows deep.
+xcb_window_t TopOfTree(xcb_connection_t* connection, xcb_window_t window)
+{
+    for (int depth = 0; depth < 16; ++depth) {
+        const std::unique_ptr<xcb_query_tree_reply_t, FreeReply> tree(
+            xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr));
+        if (tree == nullptr)
+            return XCB_WINDOW_NONE;
+        if (tree->parent == tree->root || tree->parent == XCB_WINDOW_NONE)
+            return window;
+        window = tree->parent;
+    }
+    return XCB_WINDOW_NONE;
+}
+
+} // namespace
+
 std::optional<TServerFrame> FrameFromWindowTree(const QWidget& window)
 {
     xcb_connection_t* connection = Connection();
     if (connection == nullptr || window.windowHandle() == nullptr)
         return std::nullopt;
-    auto id = static_cast<xcb_window_t>(window.winId());
-    // Up to the window whose parent is the root: a frame is seldom more than a few deep.
-    for (int depth = 0; depth < 16; ++depth) {
-        const std::unique_ptr<xcb_query_tree_reply_t, FreeReply> tree(
-            xcb_query_tree_reply(connection, xcb_query_tree(connection, id), nullptr));
-        if (tree == nullptr)
-            return std::nullopt;
-        if (tree->parent == tree->root || tree->parent == XCB_WINDOW_NONE) {
-            const std::unique_ptr<xcb_get_geometry_reply_t, FreeReply> geometry(
-                xcb_get_geometry_reply(connection, xcb_get_geometry(connection, id), nullptr));
-            if (geometry == nullptr)
-                return std::nullopt;
-            const int border = geometry->border_width;
-            return TServerFrame{
-                QRect(geometry->x, geometry->y, geometry->width + 2 * border, geometry->height + 2 * border), border};
-        }
-        id = tree->parent;
-    }
-    return std::nullopt;
+    const xcb_window_t top = TopOfTree(connection, static_cast<xcb_window_t>(window.winId()));
+    if (top == XCB_WINDOW_NONE)
+        return std::nullopt;
+    const std::unique_ptr<xcb_get_geometry_reply_t, FreeReply> geometry(
+        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, top), nullptr));
+    if (geometry == nullptr)
+        return std::nullopt;
+    const int border = geometry->border_width;
+    return TServerFrame{QRect(geometry->x, geometry->y, geometry->width + 2 * border, geometry->height + 2 * border),
+                        border};
 }
 
 WId WatchFrameMoves(const QWidget& window)
@@ -101,25 +112,16 @@ WId WatchFrameMoves(const QWidget& window)
     xcb_connection_t* connection = Connection();
     if (connection == nullptr || window.windowHandle() == nullptr)
         return 0;
-    auto id = static_cast<xcb_window_t>(window.winId());
-    const auto own = id;
-    for (int depth = 0; depth < 16; ++depth) {
-        const std::unique_ptr<xcb_query_tree_reply_t, FreeReply> tree(
-            xcb_query_tree_reply(connection, xcb_query_tree(connection, id), nullptr));
-        if (tree == nullptr)
-            return 0;
-        if (tree->parent == tree->root || tree->parent == XCB_WINDOW_NONE) {
-            if (id == own)
-                return 0; // not framed (yet): Qt hears of the window's own moves
-            // Another client's window: the tool's mask on it is the tool's own.
-            const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
-            xcb_change_window_attributes(connection, id, XCB_CW_EVENT_MASK, &mask);
-            xcb_flush(connection);
-            return id;
-        }
-        id = tree->parent;
-    }
-    return 0;
+    const auto own = static_cast<xcb_window_t>(window.winId());
+    const xcb_window_t frame = TopOfTree(connection, own);
+    // Not framed (yet): Qt hears of the window's own moves.
+    if (frame == XCB_WINDOW_NONE || frame == own)
+        return 0;
+    // Another client's window: the tool's event mask on it is the tool's own.
+    const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    xcb_change_window_attributes(connection, frame, XCB_CW_EVENT_MASK, &mask);
+    xcb_flush(connection);
+    return frame;
 }
 
 void StopWatchingFrameMoves(WId frame)

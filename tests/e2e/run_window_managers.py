@@ -354,38 +354,45 @@ def client_size(desktop, window):
     return tuple(int(v) for v in re.findall(r"^\s*(?:Width|Height):\s+(\d+)", info, re.M))
 
 
-def on_scaled_display(name, program_path):
-    """The main window at a scale of 1.5: its own size, not full screen, and no size steps
-    in its hints, with which jwm fills the screen with a window of fixed size."""
+def checks_on_display(label, seconds, checks):
+    """Runs checks(desktop, report) on this display, within the given time; the exit code."""
     signal.signal(signal.SIGALRM, run_e2e.overrun)
-    signal.alarm(100)
-    report = run_e2e.CheckReport(f"{name} at {SCALED_DPI} dpi: ")
-    with tempfile.TemporaryDirectory(prefix=f"kerbolan-{name}-scaled-") as workdir:
+    signal.alarm(seconds)
+    report = run_e2e.CheckReport(f"{label}: ")
+    with tempfile.TemporaryDirectory(prefix="kerbolan-window-manager-") as workdir:
         desktop = PlacementDesktop(workdir, SCREEN)
         try:
-            subprocess.run(["xrdb", "-merge"], input=f"Xft.dpi: {SCALED_DPI}\n", text=True, env=desktop.env,
-                           check=True, timeout=10)
-            start_window_manager(desktop, name, SCALED[name])
-            program = Program(desktop, program_path)
-            try:
-                def own_size():
-                    time.sleep(0.5)
-                    if "_NET_WM_STATE_FULLSCREEN" in net_wm_state(desktop, program.window):
-                        raise CheckFailed("the main window was made full screen")
-                    expect(client_size(desktop, program.window), SCALED_CLIENT, "client size")
-                    hints = size_hints(desktop, program.window)
-                    if "resize increment" in hints or "base size" in hints:
-                        raise CheckFailed(f"size steps in WM_NORMAL_HINTS: {hints.strip()}")
-                report("main window at its own size, without size steps", own_size)
-            finally:
-                program.end()
+            checks(desktop, report)
         except (CheckFailed, Overrun) as error:
             report.failures.append("desktop")
-            print(f"FAIL {name} at {SCALED_DPI} dpi: {error}", flush=True)
+            print(f"FAIL {label}: {error}", flush=True)
         finally:
             signal.alarm(0)
             desktop.stop()
     return 1 if report.failures else 0
+
+
+def on_scaled_display(name, program_path):
+    """The main window at a scale of 1.5: its own size, not full screen, and no size steps
+    in its hints, with which jwm fills the screen with a window of fixed size."""
+    def checks(desktop, report):
+        subprocess.run(["xrdb", "-merge"], input=f"Xft.dpi: {SCALED_DPI}\n", text=True, env=desktop.env,
+                       check=True, timeout=10)
+        start_window_manager(desktop, name, SCALED[name])
+        program = Program(desktop, program_path)
+        try:
+            def own_size():
+                time.sleep(0.5)
+                if "_NET_WM_STATE_FULLSCREEN" in net_wm_state(desktop, program.window):
+                    raise CheckFailed("the main window was made full screen")
+                expect(client_size(desktop, program.window), SCALED_CLIENT, "client size")
+                hints = size_hints(desktop, program.window)
+                if "resize increment" in hints or "base size" in hints:
+                    raise CheckFailed(f"size steps in WM_NORMAL_HINTS: {hints.strip()}")
+            report("main window at its own size, without size steps", own_size)
+        finally:
+            program.end()
+    return checks_on_display(f"{name} at {SCALED_DPI} dpi", 100, checks)
 
 
 def outer_from_tree(desktop, window):
@@ -420,37 +427,26 @@ def expect_centred_by_tree(desktop, window, what):
 
 
 def on_tree_display(name, program_path):
-    signal.signal(signal.SIGALRM, run_e2e.overrun)
-    signal.alarm(150)
-    report = run_e2e.CheckReport(f"{name}: ")
-    with tempfile.TemporaryDirectory(prefix=f"kerbolan-{name}-") as workdir:
-        desktop = PlacementDesktop(workdir, SCREEN)
-        try:
-            start_window_manager(desktop, name, FRAME_BY_TREE[name])
-            for start in (1, 2):
-                program = Program(desktop, program_path)
-                try:
-                    report(f"start {start}: main window centred by its frame",
-                           lambda: expect_centred_by_tree(desktop, program.window, "main window"))
-                    for kind in ("information dialog", "error box"):
-                        def box_centred(kind=kind):
-                            box, title = open_box(desktop, program, kind)
-                            try:
-                                expect_centred_by_tree(desktop, box, kind)
-                            finally:
-                                program.keys("Return")
-                                wait_for(lambda: not box_windows(desktop, program, title), 5,
-                                         f"Return did not close the {kind}")
-                        report(f"start {start}: {kind} centred by its frame", box_centred)
-                finally:
-                    program.end()
-        except (CheckFailed, Overrun) as error:
-            report.failures.append("desktop")
-            print(f"FAIL {name}: {error}", flush=True)
-        finally:
-            signal.alarm(0)
-            desktop.stop()
-    return 1 if report.failures else 0
+    def checks(desktop, report):
+        start_window_manager(desktop, name, FRAME_BY_TREE[name])
+        for start in (1, 2):
+            program = Program(desktop, program_path)
+            try:
+                report(f"start {start}: main window centred by its frame",
+                       lambda: expect_centred_by_tree(desktop, program.window, "main window"))
+                for kind in ("information dialog", "error box"):
+                    def box_centred(kind=kind):
+                        box, title = open_box(desktop, program, kind)
+                        try:
+                            expect_centred_by_tree(desktop, box, kind)
+                        finally:
+                            program.keys("Return")
+                            wait_for(lambda: not box_windows(desktop, program, title), 5,
+                                     f"Return did not close the {kind}")
+                    report(f"start {start}: {kind} centred by its frame", box_centred)
+            finally:
+                program.end()
+    return checks_on_display(name, 150, checks)
 
 
 def main():
