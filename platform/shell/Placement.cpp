@@ -157,7 +157,7 @@ private:
         const QMargins frame = handle->frameMargins();
         const int border = qRound(server->border / ratio);
         const bool known = offBy == QPoint(frame.left(), frame.top()) || (border > 0 && offBy == QPoint(border, border));
-        if (known && !corrected_) {
+        if (!offBy.isNull() && known && !corrected_) {
             corrected_ = true;
             PutFrameAt(requested_ + offBy);
         } else if (offBy.isNull() || !patient_) {
