@@ -12,6 +12,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -160,7 +161,7 @@ private:
         if (!offBy.isNull() && known && !corrected_) {
             corrected_ = true;
             PutFrameAt(requested_ + offBy);
-        } else if (offBy.isNull() || !patient_) {
+        } else if (offBy.isNull() || !patient_.value_or(false)) {
             checkingPlace_ = false;
             Done();
         }
@@ -206,8 +207,9 @@ private:
         // A window manager that reports no frames (i3) may move its frame and tell the
         // client nothing, and take a moment to settle its frame: its frame's moves are heard
         // until the window stands where it should. The others are checked at their first move.
-        patient_ = !WindowManagerReportsFrames();
-        if (patient_ && watchedFrame_ == 0)
+        if (!patient_)
+            patient_ = !WindowManagerReportsFrames();
+        if (*patient_ && watchedFrame_ == 0)
             watchedFrame_ = WatchFrameMoves(window_);
         if (watchedFrame_ != 0)
             qApp->installNativeEventFilter(this);
@@ -244,7 +246,7 @@ private:
     QPoint clientAtRequest_;  // where Qt had the client area then
     QElapsedTimer requestedAt_;
     WId watchedFrame_ = 0;  // the window manager's frame, whose moves are heard
-    bool patient_ = false;  // the window manager reports no frames
+    std::optional<bool> patient_;  // the window manager reports no frames; asked once
     // How long a window manager may take to move the window as asked, generous for a busy
     // machine: a move of the user's that soon would also have to be off by just the frame.
     static constexpr qint64 kAnswerWithin = 5000;

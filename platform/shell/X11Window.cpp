@@ -45,6 +45,16 @@ xcb_atom_t FrameExtentsAtom()
     return atom;
 }
 
+// The native event as an X event of the given type, or null.
+template <typename Event>
+const Event* XEventOfType(const QByteArray& eventType, const void* message, uint8_t type)
+{
+    if (eventType != "xcb_generic_event_t")
+        return nullptr;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    return (event->response_type & 0x7f) == type ? static_cast<const Event*>(message) : nullptr;
+}
+
 } // namespace
 
 bool HearsFrameExtents()
@@ -137,23 +147,14 @@ void StopWatchingFrameMoves(WId frame)
 
 bool IsFrameMove(const QByteArray& eventType, const void* message, WId frame)
 {
-    if (eventType != "xcb_generic_event_t" || frame == 0)
-        return false;
-    const auto* event = static_cast<const xcb_generic_event_t*>(message);
-    if ((event->response_type & 0x7f) != XCB_CONFIGURE_NOTIFY)
-        return false;
-    return static_cast<const xcb_configure_notify_event_t*>(message)->window == frame;
+    const auto* move = XEventOfType<xcb_configure_notify_event_t>(eventType, message, XCB_CONFIGURE_NOTIFY);
+    return frame != 0 && move != nullptr && move->window == frame;
 }
 
 bool IsFrameExtentsReport(const QByteArray& eventType, const void* message, WId window)
 {
-    if (eventType != "xcb_generic_event_t" || !HearsFrameExtents())
-        return false;
-    const auto* event = static_cast<const xcb_generic_event_t*>(message);
-    if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
-        return false;
-    const auto* change = static_cast<const xcb_property_notify_event_t*>(message);
-    return change->window == window && change->atom == FrameExtentsAtom();
+    const auto* change = XEventOfType<xcb_property_notify_event_t>(eventType, message, XCB_PROPERTY_NOTIFY);
+    return change != nullptr && HearsFrameExtents() && change->window == window && change->atom == FrameExtentsAtom();
 }
 
 void AskForNoTaskbarEntry(QWidget& window)
@@ -256,13 +257,8 @@ public:
 
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override
     {
-        if (eventType != "xcb_generic_event_t")
-            return false;
-        const auto* event = static_cast<const xcb_generic_event_t*>(message);
-        if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
-            return false;
-        const auto* change = static_cast<const xcb_property_notify_event_t*>(message);
-        if (change->atom == XCB_ATOM_WM_NORMAL_HINTS && change->state == XCB_PROPERTY_NEW_VALUE
+        const auto* change = XEventOfType<xcb_property_notify_event_t>(eventType, message, XCB_PROPERTY_NOTIFY);
+        if (change != nullptr && change->atom == XCB_ATOM_WM_NORMAL_HINTS && change->state == XCB_PROPERTY_NEW_VALUE
             && DropSizeSteps(connection_, change->window) == Steps::Kept)
             SayStepsKept();
         return false;

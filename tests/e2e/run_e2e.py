@@ -122,9 +122,17 @@ class Desktop:
         return self.run(["xdotool", "getactivewindow"], check=False).strip()
 
     def find_window(self, pid, name_pattern, timeout=30):
-        out = self.xdo("search", "--sync", "--onlyvisible", "--all", "--pid", str(pid),
-                       "--name", name_pattern, timeout=timeout)
-        return out.split()[0]
+        # xdotool gives up with BadWindow when a window it is looking at goes away meanwhile
+        # (another program's, closing): that says nothing of the window sought.
+        deadline = time.monotonic() + timeout
+        while True:
+            try:
+                out = self.xdo("search", "--sync", "--onlyvisible", "--all", "--pid", str(pid),
+                               "--name", name_pattern, timeout=max(1, deadline - time.monotonic()))
+                return out.split()[0]
+            except CheckFailed as failure:
+                if "BadWindow" not in str(failure) or time.monotonic() >= deadline:
+                    raise
 
     def visible_windows(self, pid, name_pattern):
         out = self.run(["xdotool", "search", "--onlyvisible", "--all", "--pid", str(pid),
