@@ -7,6 +7,7 @@
 #include "EditAccessibility.h"
 #include "Form.h"
 #include "Image.h"
+#include "OwnTitleBar.h"
 #include "StringGrid.h"
 #include "StringGridAccessibility.h"
 
@@ -52,6 +53,8 @@ QAccessibleInterface* AccessibleInterfaceOf(const QString&, QObject* object)
         return new QAccessibleWidget(image, QAccessible::Graphic);
     if (auto* box = dynamic_cast<TGroupBox*>(object))
         return new QAccessibleWidget(box, QAccessible::Grouping);
+    if (auto* bar = dynamic_cast<TOwnTitleBar*>(object))
+        return new QAccessibleWidget(bar, QAccessible::TitleBar);
     return nullptr;
 }
 

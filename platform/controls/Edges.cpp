@@ -25,3 +25,9 @@ void DrawLoweredEdge(QPainter& painter, const QRect& rect, const QPalette& palet
 {
     DrawEdge(painter, rect, palette.color(QPalette::Dark), palette.color(QPalette::Light));
 }
+
+void DrawWindowEdge(QPainter& painter, const QRect& rect, const QPalette& palette)
+{
+    DrawEdge(painter, rect, palette.color(QPalette::Button), palette.color(QPalette::Shadow));
+    DrawRaisedEdge(painter, rect.adjusted(1, 1, -1, -1), palette);
+}

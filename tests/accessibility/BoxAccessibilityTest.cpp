@@ -2,6 +2,7 @@
 // where a line wraps on the screen. Runs on a narrow screen, where the information text's
 // second line wraps.
 
+#include "OwnTitleBar.h"
 #include "WidgetTestSupport.h"
 
 #include <QAccessible>
@@ -83,6 +84,34 @@ private slots:
         QCOMPARE(read.labelName, u'\'' + typed + QStringLiteral("' ist kein gültiger Integerwert."));
         for (const QString& text : read.boxTexts)
             QVERIFY2(!text.contains(kLineBreak), qPrintable(text));
+    }
+
+    // The title bar a box draws itself is a title bar named after the window, and its close
+    // box a button "Schließen" that a screen reader can press.
+    void ownTitleBar()
+    {
+        QWidget window;
+        window.resize(240, 90);
+        window.setWindowTitle(QStringLiteral("Informationen"));
+        auto* bar = new TOwnTitleBar(window);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QAccessibleInterface* read = QAccessible::queryAccessibleInterface(bar);
+        QVERIFY(read != nullptr);
+        QCOMPARE(read->role(), QAccessible::TitleBar);
+        QCOMPARE(read->text(QAccessible::Name), QStringLiteral("Informationen"));
+        window.setWindowTitle(QStringLiteral("kerbolan"));
+        QCOMPARE(read->text(QAccessible::Name), QStringLiteral("kerbolan"));
+        QCOMPARE(read->childCount(), 1);
+        QAccessibleInterface* closeBox = read->child(0);
+        QCOMPARE(closeBox->role(), QAccessible::Button);
+        QCOMPARE(closeBox->text(QAccessible::Name), QStringLiteral("Schließen"));
+        QVERIFY(!closeBox->state().focusable);
+        QAccessibleActionInterface* actions = closeBox->actionInterface();
+        QVERIFY(actions != nullptr);
+        QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
+        actions->doAction(QAccessibleActionInterface::pressAction());
+        QTRY_VERIFY(!window.isVisible());
     }
 
 private:

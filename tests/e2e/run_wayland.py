@@ -169,6 +169,13 @@ def field(picture, origin, name, workdir):
     return path
 
 
+def pixel(picture, x, y):
+    """The colour of one pixel as six hex digits."""
+    shown = subprocess.run(["convert", picture, "-crop", f"1x1+{x}+{y}", "-depth", "8", "txt:-"],
+                           capture_output=True, text=True, check=True, timeout=10).stdout
+    return re.search(r"#([0-9A-Fa-f]{6})", shown).group(1).lower()
+
+
 def differing_pixels(first, second):
     done = subprocess.run(["compare", "-metric", "AE", first, second, "null:"], capture_output=True, text=True,
                           timeout=10)
@@ -270,6 +277,18 @@ def check_box_title_bar(session, path):
                                 r"\((-?\d+), (-?\d+), (\d+), (\d+)\)", log)
         width, height = (int(value) for value in geometries[-1][2:])
         left, top = session.box_origin(width, height, before, after)
+        # The box's own frame: its outer ring the face above and left and black below and
+        # right, its inner ring white and the shadow grey.
+        right, bottom = left + width - 1, top + height - 1
+        for where, (x, y), colour in (("top left", (left, top), "d4d0c8"), ("bottom right", (right, bottom), "000000"),
+                                      ("left", (left, top + height // 2), "d4d0c8"),
+                                      ("right", (right, top + height // 2), "000000"),
+                                      ("inner top left", (left + 1, top + 1), "ffffff"),
+                                      ("inner bottom", (left + width // 2, bottom - 1), "6a6864"),
+                                      ("inner right", (right - 1, top + height // 2), "6a6864")):
+            shown = pixel(after, x, y)
+            if shown != colour:
+                raise CheckFailed(f"the box's frame at its {where} ({x}, {y}) is {shown}, not {colour}")
         for name, from_right in (("minimise", 63), ("maximise", 40)):
             session.click(left + width - from_right, top + 15)
             time.sleep(0.5)
@@ -286,32 +305,36 @@ def check_box_title_bar(session, path):
         program.end()
 
 
-def check_box_alt_f4(session, path):
-    """Alt+F4 closes the information box and the error box, though Weston binds nothing to
-    it, and the main window stays."""
-    program = Program(session, path, "alt-f4")
+def check_box_closing_keys(session, path):
+    """Alt+F4, Escape and the system menu (Alt+Space, then S for "Schließen") each close the
+    error box and the information box, though Weston binds nothing to any of them, and the
+    main window stays."""
+    program = Program(session, path, "closing-keys")
     try:
         program.wait_shown()
-        origin = window_origin(session.screenshot(os.path.join(session.workdir, "alt-f4.png")))
-        for name, opening, title in (("error box", ["Tab", "Return"], "kerbolan"),
-                                     ("information box", ["alt+i"], "Informationen")):
-            # The focus starts in EdtZinCZeichen: Tab, Return click Umwandeln with it empty.
-            opened = len(re.findall(rf"-> xdg_toplevel[@#]\d+\.set_title\(\"{title}\"\)", program.protocol()))
-            closed = len(re.findall(r"-> xdg_toplevel[@#]\d+\.destroy\(\)", program.protocol()))
-            session.keys(*opening)
-            wait_for(lambda: len(re.findall(rf"-> xdg_toplevel[@#]\d+\.set_title\(\"{title}\"\)",
-                                            program.protocol())) > opened, 10, f"{opening} opened no {name}")
-            time.sleep(0.5)
-            session.keys("alt+F4")
-            wait_for(lambda: len(re.findall(r"-> xdg_toplevel[@#]\d+\.destroy\(\)", program.protocol())) > closed,
-                     10, f"Alt+F4 did not close the {name}")
-            # Weston's kiosk shell gives the keyboard back to no window when a dialog closes; a
-            # click on the heading panel gives it back to the main window.
-            session.xdo("mousemove", str(origin[0] + 200), str(origin[1] + 40), "click", "1")
-            session.xdo("mousemove", "1000", "750")
-            time.sleep(0.3)
-            if program.proc.poll() is not None:
-                raise CheckFailed(f"Alt+F4 on the {name} ended the program")
+        origin = window_origin(session.screenshot(os.path.join(session.workdir, "closing-keys.png")))
+        for name, first_opening, opening, title in (("error box", ["Tab", "Return"], ["Return"], "kerbolan"),
+                                                    ("information box", ["alt+i"], ["alt+i"], "Informationen")):
+            for closing in (["alt+F4"], ["Escape"], ["alt+space", "s"]):
+                # The focus starts in EdtZinCZeichen: Tab, Return click Umwandeln with it empty,
+                # and the focus comes back to Umwandeln when the box closes.
+                keys = first_opening if closing == ["alt+F4"] else opening
+                opened = len(re.findall(rf"-> xdg_toplevel[@#]\d+\.set_title\(\"{title}\"\)", program.protocol()))
+                closed = len(re.findall(r"-> xdg_toplevel[@#]\d+\.destroy\(\)", program.protocol()))
+                session.keys(*keys)
+                wait_for(lambda: len(re.findall(rf"-> xdg_toplevel[@#]\d+\.set_title\(\"{title}\"\)",
+                                                program.protocol())) > opened, 10, f"{keys} opened no {name}")
+                time.sleep(0.5)
+                session.keys(*closing)
+                wait_for(lambda: len(re.findall(r"-> xdg_toplevel[@#]\d+\.destroy\(\)", program.protocol())) > closed,
+                         10, f"{'+'.join(closing)} did not close the {name}")
+                # Weston's kiosk shell gives the keyboard back to no window when a dialog closes;
+                # a click on the heading panel gives it back to the main window.
+                session.xdo("mousemove", str(origin[0] + 200), str(origin[1] + 40), "click", "1")
+                session.xdo("mousemove", "1000", "750")
+                time.sleep(0.3)
+                if program.proc.poll() is not None:
+                    raise CheckFailed(f"{'+'.join(closing)} on the {name} ended the program")
     finally:
         program.end()
 
@@ -389,9 +412,9 @@ def main():
         [("app id is the desktop entry's, SIGTERM ends with 0", check_app_id),
          ("conversions, Alt+I and Alt+S by Wayland keys", check_conversions_and_keys),
          ("the box offers no minimise or maximise, its close box closes it", check_box_title_bar),
-         ("Alt+F4 closes either box", check_box_alt_f4),
+         ("Alt+F4, Escape and the system menu close either box", check_box_closing_keys),
          ("without Qt's Wayland platform the missing package is named", check_without_wayland_platform)],
-        ("converted.png", "information.png", "after.png", "keys.log", "title-bar.png", "title-bar.log"),
+        ("converted.png", "information.png", "after.png", "keys.log", "title-bar.png", "title-bar.log", "closing-keys.log"),
         "wayland")
 
 

@@ -7,6 +7,12 @@
 #include "WidgetTestSupport.h"
 
 #include <QLabel>
+#include <QPixmap>
+
+#include <cstring>
+#include <iterator>
+#include <tuple>
+#include <vector>
 
 namespace {
 
@@ -81,9 +87,10 @@ private slots:
         }
     }
 
-    // The own title bar: a bar in the selection colour while the box is active, the caption
-    // in bold white from the left, and at the right a raised close box 2 pixels from the top,
-    // the right and the bottom, with a cross of two strokes 8 by 7 pixels in its middle.
+    // The own frame and title bar: a raised frame of three pixels around the window, the
+    // bar inside it in the selection colour while the box is active, the caption in bold
+    // white from the left, and at the right a raised close box 2 pixels from the bar's top,
+    // right and bottom, with a cross of two strokes 8 by 7 pixels in its middle.
     void ownTitleBar()
     {
         QWidget box;
@@ -93,29 +100,46 @@ private slots:
         box.show();
         box.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&box));
-        const QImage shown = bar->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage shown = box.grab().toImage().convertToFormat(QImage::Format_RGB32);
         // Liberation Sans, bold, at 12 pixels is 14 pixels high: the bar is 3 more above and
         // below, 20 in all, and the close box is a square of 16 at the right.
         QCOMPARE(QFontMetrics(bar->font()).height(), 14);
-        QCOMPARE(bar->geometry(), QRect(0, 0, 240, 20));
-        QCOMPARE(box.contentsMargins().top(), 20);
+        QCOMPARE(bar->geometry(), QRect(3, 3, 234, 20));
+        QCOMPARE(box.contentsMargins(), QMargins(3, 23, 3, 3));
         QVERIFY(bar->font().bold());
 
+        // The frame: the face and the darkest shadow outside, the highlight and the shadow
+        // inside, then the face; the bottom and right lines run to the corners.
+        const QPalette colours = QApplication::palette();
+        const QRgb face = colours.color(QPalette::Button).rgb();
+        const QRgb white = colours.color(QPalette::Light).rgb();
+        const QRgb grey = colours.color(QPalette::Dark).rgb();
+        const QRgb black = colours.color(QPalette::Shadow).rgb();
+        QCOMPARE(white, qRgb(255, 255, 255));
+        QCOMPARE(black, qRgb(0, 0, 0));
+        for (const auto& [x, y, colour] : {std::tuple{0, 0, face}, {0, 89, black}, {239, 0, black}, {120, 0, face}, {0, 45, face},
+                                           {239, 89, black}, {239, 45, black}, {120, 89, black}, {239, 1, black},
+                                           {1, 1, white}, {1, 88, grey}, {238, 1, grey}, {120, 1, white}, {1, 45, white},
+                                           {238, 88, grey}, {238, 45, grey}, {120, 88, grey},
+                                           {2, 2, face}, {2, 60, face}, {120, 87, face}, {237, 60, face}})
+            QVERIFY2(shown.pixel(x, y) == colour, qPrintable(QStringLiteral("frame (%1, %2): %3").arg(x).arg(y)
+                                                                .arg(shown.pixel(x, y), 8, 16)));
+
         const QRgb selection = qRgb(48, 140, 198);
-        const QRect close(222, 2, 16, 16);
-        QCOMPARE(shown.pixel(0, 0), selection);
-        QCOMPARE(shown.pixel(221, 10), selection);
-        QCOMPARE(shown.pixel(239, 19), selection);
-        QCOMPARE(shown.pixel(222, 1), selection);
-        QCOMPARE(shown.pixel(238, 18), selection);
+        const QRect close(222 - 3, 2 + 3, 16, 16);
+        QCOMPARE(shown.pixel(3, 3), selection);
+        QCOMPARE(shown.pixel(close.left() - 1, 13), selection);
+        QCOMPARE(shown.pixel(236, 22), selection);
+        QCOMPARE(shown.pixel(close.left(), close.top() - 1), selection);
+        QCOMPARE(shown.pixel(close.right() + 1, close.bottom() + 1), selection);
+        QCOMPARE(shown.pixel(120, 23), face);
         // The raised edge of the close box: white at the top left, black at the bottom right,
         // the face inside.
-        QCOMPARE(shown.pixel(close.topLeft()), qRgb(255, 255, 255));
-        QCOMPARE(shown.pixel(close.bottomRight()), qRgb(0, 0, 0));
-        QCOMPARE(shown.pixel(close.left() + 2, close.top() + 2), qRgb(0xd4, 0xd0, 0xc8));
+        QCOMPARE(shown.pixel(close.topLeft()), white);
+        QCOMPARE(shown.pixel(close.bottomRight()), black);
+        QCOMPARE(shown.pixel(close.left() + 2, close.top() + 2), face);
         // The cross, row by row, in the middle of the box: 4 pixels in from its left, 5 down
         // from its top.
-        const QRect cross(226, 7, 8, 7);
         const char* const rows[] = {
             "##....##",
             ".##..##.",
@@ -125,17 +149,125 @@ private slots:
             ".##..##.",
             "##....##",
         };
-        for (int y = 0; y < 7; ++y)
-            for (int x = 0; x < 8; ++x) {
-                const bool ink = shown.pixel(cross.left() + x, cross.top() + y) == qRgb(0, 0, 0);
-                QVERIFY2(ink == (rows[y][x] == '#'), qPrintable(QStringLiteral("cross (%1, %2)").arg(x).arg(y)));
-            }
+        QVERIFY(ShowsCross(shown, close.topLeft() + QPoint(4, 5), rows, black));
         // Some white of the caption stands in its place at the left.
-        bool caption = false;
-        for (int x = 5; x < 60 && !caption; ++x)
-            for (int y = 0; y < 20 && !caption; ++y)
-                caption = shown.pixel(x, y) == qRgb(255, 255, 255);
-        QVERIFY(caption);
+        QVERIFY(HasColourIn(shown, QRect(8, 3, 55, 20), white));
+    }
+
+    // Inactive, the bar has the shadow colour and the caption stays white; the close box and
+    // its cross are as before.
+    void ownTitleBarInactive()
+    {
+        QWidget box;
+        box.resize(240, 90);
+        box.setWindowTitle(QStringLiteral("Kerbolan"));
+        new TOwnTitleBar(box);
+        box.show();
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        QVERIFY(!box.isActiveWindow());
+        const QImage shown = box.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QRgb grey = QApplication::palette().color(QPalette::Dark).rgb();
+        QCOMPARE(shown.pixel(3, 3), grey);
+        QCOMPARE(shown.pixel(218, 13), grey);
+        QCOMPARE(shown.pixel(236, 22), grey);
+        QVERIFY(HasColourIn(shown, QRect(8, 3, 55, 20), qRgb(255, 255, 255)));
+        QCOMPARE(shown.pixel(219, 5), qRgb(255, 255, 255));
+        QCOMPARE(shown.pixel(223, 10), qRgb(0, 0, 0));
+    }
+
+    // A caption too long for the bar ends in "…" before the close box: the 3 pixels left
+    // of the close box stay the bar's colour, and the caption reaches to within 20 of them.
+    void ownTitleBarCutsTheCaption()
+    {
+        QWidget box;
+        box.resize(240, 90);
+        box.setWindowTitle(QString(60, u'W'));
+        new TOwnTitleBar(box);
+        box.show();
+        box.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&box));
+        const QImage shown = box.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QRgb selection = qRgb(48, 140, 198);
+        for (int x = 216; x < 219; ++x)
+            for (int y = 3; y < 23; ++y)
+                QVERIFY2(shown.pixel(x, y) == selection, qPrintable(QStringLiteral("(%1, %2)").arg(x).arg(y)));
+        QVERIFY(HasColourIn(shown, QRect(196, 3, 20, 20), qRgb(255, 255, 255)));
+        QVERIFY(HasColourIn(shown, QRect(8, 3, 20, 20), qRgb(255, 255, 255)));
+    }
+
+    // On a scaled screen the cross is drawn in device pixels, not the small one enlarged:
+    // each stroke is as wide in every row and steps one device pixel a row.
+    void crossAtScale_data()
+    {
+        QTest::addColumn<qreal>("ratio");
+        QTest::addColumn<QPoint>("at");
+        QTest::addColumn<QStringList>("rows");
+        QTest::newRow("1.5") << 1.5 << QPoint(6, 7)
+                             << QStringList{"##........##", ".##......##.", "..##....##..", "...##..##...",
+                                            "....####....", ".....##.....", "....####....", "...##..##...",
+                                            "..##....##..", ".##......##.", "##........##"};
+        QTest::newRow("2") << 2.0 << QPoint(8, 9)
+                           << QStringList{"###..........###", ".###........###.", "..###......###..",
+                                          "...###....###...", "....###..###....", ".....######.....",
+                                          "......####......", "......####......", ".....######.....",
+                                          "....###..###....", "...###....###...", "..###......###..",
+                                          ".###........###.", "###..........###"};
+    }
+
+    void crossAtScale()
+    {
+        QFETCH(qreal, ratio);
+        QFETCH(QPoint, at);
+        QFETCH(QStringList, rows);
+        QWidget box;
+        box.resize(240, 90);
+        auto* bar = new TOwnTitleBar(box);
+        QWidget* closeBox = bar->findChild<TTitleBarCloseBox*>();
+        QVERIFY(closeBox != nullptr);
+        QCOMPARE(closeBox->size(), QSize(16, 16));
+        QPixmap device(closeBox->size() * ratio);
+        device.setDevicePixelRatio(ratio);
+        closeBox->render(&device);
+        const QImage shown = device.toImage().convertToFormat(QImage::Format_RGB32);
+        std::vector<QByteArray> written;
+        for (const QString& row : rows)
+            written.push_back(row.toLatin1());
+        std::vector<const char*> pointers;
+        for (const QByteArray& row : written)
+            pointers.push_back(row.constData());
+        QVERIFY(ShowsCross(shown, at, pointers, qRgb(0, 0, 0)));
+    }
+
+private:
+    // Whether the picture shows the rows ("#" ink, "." none) with their top left at the point,
+    // with the pixels around them clear of ink too.
+    template <typename Rows>
+    static bool ShowsCross(const QImage& shown, QPoint at, const Rows& rows, QRgb ink)
+    {
+        const int height = int(std::size(rows));
+        const int width = int(std::strlen(rows[0]));
+        for (int y = -1; y <= height; ++y)
+            for (int x = -1; x <= width; ++x) {
+                const bool inside = x >= 0 && y >= 0 && x < width && y < height;
+                const bool wanted = inside && rows[y][x] == '#';
+                if ((shown.pixel(at.x() + x, at.y() + y) == ink) != wanted) {
+                    qWarning("cross (%d, %d) of the rows at (%d, %d)", x, y, at.x(), at.y());
+                    return false;
+                }
+            }
+        return true;
+    }
+
+    static bool HasColourIn(const QImage& shown, const QRect& area, QRgb colour)
+    {
+        for (int x = area.left(); x <= area.right(); ++x)
+            for (int y = area.top(); y <= area.bottom(); ++y)
+                if (shown.pixel(x, y) == colour)
+                    return true;
+        return false;
     }
 };
 
