@@ -108,6 +108,8 @@ TMessageBox::TMessageBox(Icon icon, const QString& title, const QString& text, Q
     setText(marker);
     textLabel_ = LabelShowing(*this, marker);
     LayOut();
+    if (QWidget* ownerWindow = parentWidget())
+        ownerWindow->installEventFilter(this);
 }
 
 int TMessageBox::ClickedIndex() const
@@ -214,6 +216,30 @@ void TMessageBox::showEvent(QShowEvent* event)
     }
     QMessageBox::showEvent(event);
     ApplyLayout();
+}
+
+void TMessageBox::changeEvent(QEvent* event)
+{
+    QMessageBox::changeEvent(event);
+    QWidget* owner = parentWidget();
+    if (event->type() == QEvent::WindowStateChange && isVisible() && isMinimized() && owner != nullptr
+        && !owner->isMinimized())
+        owner->showMinimized();
+}
+
+bool TMessageBox::eventFilter(QObject* watched, QEvent* event)
+{
+    QWidget* owner = parentWidget();
+    if (watched != owner || !isVisible() || !isMinimized())
+        return false;
+    const bool restored = event->type() == QEvent::WindowStateChange && !owner->isMinimized();
+    const bool activated = event->type() == QEvent::ActivationChange && owner->isActiveWindow();
+    if (restored || activated) {
+        showNormal();
+        raise();
+        activateWindow();
+    }
+    return false;
 }
 
 void TMessageBox::closeEvent(QCloseEvent* event)

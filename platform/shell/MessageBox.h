@@ -19,6 +19,8 @@ struct TBoxButton {
 // screen keeps its start and its end around "…". The icons are the classic style's,
 // whatever the desktop's theme.
 class TMessageBox : public QMessageBox {
+    Q_OBJECT
+
 public:
     TMessageBox(Icon icon, const QString& title, const QString& text, QWidget* owner,
                 const std::vector<TBoxButton>& buttons);
@@ -33,6 +35,11 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    // A box minimised by the window manager or a pager takes its owner along, and comes
+    // back when its owner is restored or activated: minimised alone, it would leave a
+    // window that takes no input and a box without a taskbar entry to bring it back by.
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     // Ctrl+C copies title, text and buttons, as the standard message box of Windows does.

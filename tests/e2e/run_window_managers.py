@@ -65,6 +65,8 @@ WINDOW_MANAGERS = {
     # xfwm4 reads its settings (theme, title bar) from xfconfd, on a session bus of its own.
     "xfwm4": {"command": ["dbus-run-session", "--", "xfwm4", "--compositor=off"], "env": {"NO_AT_BRIDGE": "1"},
               "maximises": False},
+    "jwm": {"command": ["jwm"], "env": {}, "maximises": False},
+    "metacity": {"command": ["metacity", "--replace"], "env": {}, "maximises": False},
 }
 # Window managers at a scale of 1.5 (Xft.dpi 144): the main window, 438 x 591 pixels at 96 dpi,
 # is 657 x 887 there.
@@ -89,7 +91,8 @@ FRAME_BY_TREE = {
     # No EWMH: it has started once it has made its windows.
     "twm": {"command": ["twm"], "env": {}, "ready": "root children"},
 }
-TOOLS = ["kwin_x11", "fluxbox", "icewm", "xfwm4", "dbus-run-session", "jwm", "xrdb", "i3", "herbstluftwm", "twm"]
+TOOLS = ["kwin_x11", "fluxbox", "icewm", "xfwm4", "dbus-run-session", "jwm", "metacity", "xrdb", "i3", "herbstluftwm",
+         "twm"]
 
 
 def xprop(desktop, window, *names):
@@ -197,22 +200,27 @@ def check_box_openings(desktop, program, kind, label, shot):
     expect(sizes, [sizes[0]] * OPENINGS, f"outer sizes of the {kind} at each opening")
 
 
-def check_minimised_box_comes_back(desktop, program):
-    """A box minimised by the window manager's own means comes back when the main window is
-    activated; one the window manager will not minimise stays."""
-    box, title = open_box(desktop, program, "information dialog")
+def check_minimised_box_comes_back(desktop, program, kind):
+    """A box minimised by a pager (WM_CHANGE_STATE, as xdotool sends it) takes the main window
+    along, and both come back when the main window is activated; a box the window manager
+    will not minimise stays."""
+    box, title = open_box(desktop, program, kind)
     try:
-        desktop.settled_outer(box, "the information dialog")
+        desktop.settled_outer(box, f"the {kind}")
         desktop.xdo("windowminimize", box)
         time.sleep(1)
         minimised = wm_state(desktop, box) == "Iconic"
-        print(f"note: the window manager {'minimised' if minimised else 'did not minimise'} the box", flush=True)
+        print(f"note: the window manager {'minimised' if minimised else 'did not minimise'} the {kind}", flush=True)
+        if minimised:
+            wait_for(lambda: wm_state(desktop, program.window) == "Iconic", 5,
+                     f"the main window stayed when the {kind} was minimised")
         desktop.xdo("windowactivate", program.window)
-        wait_for(lambda: wm_state(desktop, box) == "Normal" and desktop.outer(box), 5,
-                 "the minimised box did not come back when the main window was activated")
-        desktop.expect_centred(box, "the box come back")
+        wait_for(lambda: wm_state(desktop, box) == "Normal" and wm_state(desktop, program.window) == "Normal"
+                 and desktop.outer(box), 5, f"the minimised {kind} did not come back when the main window was activated")
+        wait_for(lambda: desktop.active_window() == box, 5, f"the {kind} that came back is not active")
+        desktop.expect_centred(box, f"the {kind} come back")
     finally:
-        close_box(desktop, program, box, title, "information dialog")
+        close_box(desktop, program, box, title, kind)
 
 
 def drag_by_title_bar(desktop, window, outer, dx, dy):
@@ -328,7 +336,9 @@ def on_display(name, program_path):
                                lambda kind=kind, shot=shot: check_box_openings(
                                    desktop, program, kind, label, shot if start == 1 else None))
                     if start == 1:
-                        report("a minimised box comes back", lambda: check_minimised_box_comes_back(desktop, program))
+                        for kind in ("information dialog", "error box"):
+                            report(f"a minimised {kind} comes back with the main window",
+                                   lambda kind=kind: check_minimised_box_comes_back(desktop, program, kind))
                         report("moved main window stays when clicked", lambda: check_moved_window_stays(desktop, program))
                     if start == 2:
                         allowed = "allowed" if WINDOW_MANAGERS[name]["maximises"] else "refused"
