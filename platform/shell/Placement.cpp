@@ -11,7 +11,10 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <QtMath>
+
 #include <algorithm>
+#include <cstdlib>
 #include <optional>
 
 namespace {
@@ -69,9 +72,16 @@ protected:
 
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override
     {
-        if (checkingPlace_ && IsFrameMove(eventType, message, watchedFrame_)) {
+        if (checkingPlace_ && IsMoveOf(eventType, message, watchedFrame_)) {
             // Qt hears of the frame's move only through the client's; the server has it now.
             QMetaObject::invokeMethod(this, [this] { CheckPlace(PlaceCheck::Now); }, Qt::QueuedConnection);
+            return false;
+        }
+        if (checkingPlace_ && window_.devicePixelRatioF() != 1 && IsMoveOf(eventType, message, window_.winId())) {
+            // On a scaled screen Qt does not hear of a move too small for its own pixels: the
+            // window manager's notice tells, once the frame stands near where it was asked to go.
+            QMetaObject::invokeMethod(this, [this] { if (NearRequestedPlace()) CheckPlace(PlaceCheck::Now); },
+                                      Qt::QueuedConnection);
             return false;
         }
         if (IsFrameExtentsReport(eventType, message, window_.winId()))
@@ -163,10 +173,56 @@ private:
             PutFrameAt(requested_ + offBy);
         } else if (offBy.isNull() || !patient_.value_or(false)) {
             checkingPlace_ = false;
+            if (!corrected_)
+                CentreInDevicePixels();
             Done();
         }
         // Otherwise, where the window manager reports no frames, a frame still being made,
         // or the correction not yet carried out: the next move of the frame tells.
+    }
+
+    // On a scaled screen (a device-pixel ratio such as 1.5) the window in the middle by Qt's
+    // pixels can stand a device pixel or two off the middle by the screen's: the frame is
+    // asked once more by the difference, in the screen's pixels, from where Qt asked it to
+    // go. Only where the window manager reports its frames, and by the frame it reports,
+    // the one a user sees (metacity's window tree holds a larger one).
+    void CentreInDevicePixels()
+    {
+        const qreal ratio = window_.devicePixelRatioF();
+        if (ratio == 1 || !WindowManagerReportsFrames())
+            return;
+        const std::optional<QRect> screen = ScreenInDevicePixels();
+        const std::optional<QRect> reported = ReportedOuterRect(window_);
+        if (!screen || !reported)
+            return;
+        const QRect& outer = *reported;
+        const QPoint wanted = screen->topLeft() + QPoint(std::max(0, (screen->width() - outer.width()) / 2),
+                                                         std::max(0, (screen->height() - outer.height()) / 2));
+        const QPoint offBy = wanted - outer.topLeft();
+        // More than a rounding apart: not the tool's move.
+        const int rounding = qCeil(ratio) + 1;
+        if (offBy.isNull() || std::abs(offBy.x()) > rounding || std::abs(offBy.y()) > rounding)
+            return;
+        RequestFramePlace(window_, RequestedInDevicePixels() + offBy);
+    }
+
+    // Where the frame was last asked to go, as Qt asked: its own pixels, scaled and rounded.
+    QPoint RequestedInDevicePixels() const
+    {
+        const qreal ratio = window_.devicePixelRatioF();
+        return {qRound(requested_.x() * ratio), qRound(requested_.y() * ratio)};
+    }
+
+    // Whether the frame the window manager reports stands within a rounding of the place the
+    // frame was last asked to go, in device pixels.
+    bool NearRequestedPlace() const
+    {
+        const std::optional<QRect> reported = ReportedOuterRect(window_);
+        if (!reported)
+            return false;
+        const QPoint apart = reported->topLeft() - RequestedInDevicePixels();
+        const int rounding = qCeil(window_.devicePixelRatioF());
+        return std::abs(apart.x()) <= rounding && std::abs(apart.y()) <= rounding;
     }
 
     // Ended once the window is placed and no move of the window manager's is awaited.
@@ -175,10 +231,9 @@ private:
         if (checkingPlace_)
             return;
         window_.removeEventFilter(this);
-        if (watchedFrame_ != 0) {
-            qApp->removeNativeEventFilter(this);
+        qApp->removeNativeEventFilter(this);
+        if (watchedFrame_ != 0)
             StopWatchingFrameMoves(watchedFrame_);
-        }
         deleteLater();
     }
 
@@ -211,7 +266,7 @@ private:
             patient_ = !WindowManagerReportsFrames();
         if (*patient_ && watchedFrame_ == 0)
             watchedFrame_ = WatchFrameMoves(window_);
-        if (watchedFrame_ != 0)
+        if (watchedFrame_ != 0 || window_.devicePixelRatioF() != 1)
             qApp->installNativeEventFilter(this);
     }
 
@@ -229,8 +284,13 @@ private:
         qApp->removeNativeEventFilter(this);
         KnownFrameStore() = frame;
         // Qt may not have heard yet that the frame pushed the window down and to the right.
+        // On a scaled screen Qt's pixels are rounded from the screen's, one either way.
         const QPoint client = window_.geometry().topLeft();
-        const bool stayed = client == firstPlace_ || client == firstPlace_ + QPoint(frame.left(), frame.top());
+        const int rounding = window_.devicePixelRatioF() == 1 ? 0 : 1;
+        auto near = [&](const QPoint& place) {
+            return std::abs(client.x() - place.x()) <= rounding && std::abs(client.y() - place.y()) <= rounding;
+        };
+        const bool stayed = near(firstPlace_) || near(firstPlace_ + QPoint(frame.left(), frame.top()));
         if (stayed && window_.isVisible() && !(window_.windowState() & (kFilling | Qt::WindowMinimized)))
             PutFrameAt(CentredOnPrimaryScreen(Grown(window_.size(), frame)));
         Done();

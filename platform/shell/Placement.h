@@ -6,7 +6,9 @@ class QWidget;
 
 // Centres a top-level window on the primary screen by its outer size, frame and title bar
 // included: Left = (screen width - outer width) / 2, Top likewise, each at least 0. Call
-// it once, with the window at its final size, before the window is first shown. The window goes up at once by the frame that
+// it once, with the window at its final size, before the window is first shown. On a scaled
+// X11 screen the rule holds in the screen's own pixels, not only in Qt's rounded ones, where
+// the window manager reports its frames. The window goes up at once by the frame that
 // the window manager gave the tool's windows so far; once it is shown and framed, it is
 // placed by its own frame if that differs. A window started minimised or maximised is
 // placed so when it is first shown in the normal state. It is never moved again after

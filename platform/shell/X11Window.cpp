@@ -117,6 +117,49 @@ std::optional<TServerFrame> FrameFromWindowTree(const QWidget& window)
                         border};
 }
 
+std::optional<QRect> ReportedOuterRect(const QWidget& window)
+{
+    xcb_connection_t* connection = Connection();
+    if (connection == nullptr || window.windowHandle() == nullptr || !HearsFrameExtents())
+        return std::nullopt;
+    const auto own = static_cast<xcb_window_t>(window.winId());
+    const std::unique_ptr<xcb_get_property_reply_t, FreeReply> extents(xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, own, FrameExtentsAtom(), XCB_ATOM_CARDINAL, 0, 4), nullptr));
+    const std::unique_ptr<xcb_get_geometry_reply_t, FreeReply> geometry(
+        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, own), nullptr));
+    if (extents == nullptr || extents->format != 32 || xcb_get_property_value_length(extents.get()) != 16
+        || geometry == nullptr)
+        return std::nullopt;
+    const std::unique_ptr<xcb_translate_coordinates_reply_t, FreeReply> place(xcb_translate_coordinates_reply(
+        connection, xcb_translate_coordinates(connection, own, geometry->root, 0, 0), nullptr));
+    if (place == nullptr)
+        return std::nullopt;
+    // Left, right, top, bottom.
+    const auto* sides = static_cast<const uint32_t*>(xcb_get_property_value(extents.get()));
+    const QRect client(place->dst_x, place->dst_y, geometry->width, geometry->height);
+    return client.adjusted(-int(sides[0]), -int(sides[2]), int(sides[1]), int(sides[3]));
+}
+
+std::optional<QRect> ScreenInDevicePixels()
+{
+    xcb_connection_t* connection = Connection();
+    if (connection == nullptr || QGuiApplication::screens().size() != 1)
+        return std::nullopt;
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    return QRect(0, 0, screen->width_in_pixels, screen->height_in_pixels);
+}
+
+void RequestFramePlace(QWidget& window, QPoint devicePlace)
+{
+    xcb_connection_t* connection = Connection();
+    if (connection == nullptr || window.windowHandle() == nullptr)
+        return;
+    const std::array<int32_t, 2> place{devicePlace.x(), devicePlace.y()};
+    xcb_configure_window(connection, static_cast<xcb_window_t>(window.winId()), XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y,
+                         place.data());
+    xcb_flush(connection);
+}
+
 WId WatchFrameMoves(const QWidget& window)
 {
     xcb_connection_t* connection = Connection();
@@ -145,10 +188,10 @@ void StopWatchingFrameMoves(WId frame)
     xcb_flush(connection);
 }
 
-bool IsFrameMove(const QByteArray& eventType, const void* message, WId frame)
+bool IsMoveOf(const QByteArray& eventType, const void* message, WId window)
 {
     const auto* move = XEventOfType<xcb_configure_notify_event_t>(eventType, message, XCB_CONFIGURE_NOTIFY);
-    return frame != 0 && move != nullptr && move->window == frame;
+    return window != 0 && move != nullptr && move->window == window;
 }
 
 bool IsFrameExtentsReport(const QByteArray& eventType, const void* message, WId window)

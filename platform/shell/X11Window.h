@@ -29,14 +29,32 @@ struct TServerFrame {
 };
 std::optional<TServerFrame> FrameFromWindowTree(const QWidget& window);
 
+// The screen's rectangle in device pixels where the tool can know it exactly: on an X server
+// with one screen, the root window's. Qt gives a scaled screen's size only in its own
+// pixels, rounded, which can be a device pixel off. Empty elsewhere.
+std::optional<QRect> ScreenInDevicePixels();
+
+// Asks the window manager to put the window's frame with its top-left corner at the place,
+// in device pixels (Qt asks with its own pixels, which at a device-pixel ratio such as 1.5
+// reach only every other place or so). The window's size hints must give it the gravity of
+// the frame's corner, as Qt's do once the window's frame position was set.
+void RequestFramePlace(QWidget& window, QPoint devicePlace);
+
+// The window's outer rectangle by the frame the window manager reports (_NET_FRAME_EXTENTS
+// around the client area), in device pixels: the frame a user sees, where the window tree
+// may hold a larger one (metacity's invisible borders). Empty where none is reported.
+std::optional<QRect> ReportedOuterRect(const QWidget& window);
+
 // Asks the X server to report every move of the window's frame (the ancestor below the
 // root) to the tool too; returns the frame, or 0 where there is none yet.
 WId WatchFrameMoves(const QWidget& window);
 
 void StopWatchingFrameMoves(WId frame);
 
-// Whether a native event says that the given frame window was moved or resized.
-bool IsFrameMove(const QByteArray& eventType, const void* message, WId frame);
+// Whether a native event says that the given window was moved or resized: the X server's
+// notice for a frame whose moves are watched, or a window manager's for a client window
+// (ICCCM: a window manager that moves a client's frame tells the client so).
+bool IsMoveOf(const QByteArray& eventType, const void* message, WId window);
 
 // Whether a native event says that the window manager has reported the frame of the window.
 bool IsFrameExtentsReport(const QByteArray& eventType, const void* message, WId window);

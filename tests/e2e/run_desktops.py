@@ -175,12 +175,14 @@ def check_box_reopened(desktop, program, prepare, open_keys, title, label, shot)
 LONG_TEXTS = [("words", ("W" * 40 + " ") * 120), ("one run", "M" * 5000)]
 
 
-def into_cinz_code(desktop, program, activate=None):
+def into_cinz_code(desktop, program, activate=None, scale=1):
     """Empties every field and puts the focus into the code field on the right; activate
-    gives the main window the keyboard, where the window manager's way is not the usual."""
+    gives the main window the keyboard, where the window manager's way is not the usual;
+    scale is the window's device-pixel ratio."""
     (activate or program.activate)()
     program.keys("alt+a")  # empties the fields; the focus stays where it was
-    desktop.xdo("mousemove", "--window", program.window, *map(str, CINZ_CODE_MIDDLE), "click", "1")
+    desktop.xdo("mousemove", "--window", program.window, *(str(round(v * scale)) for v in CINZ_CODE_MIDDLE),
+                "click", "1")
 
 
 def paste_into_cinz_code(desktop, program, text):

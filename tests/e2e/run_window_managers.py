@@ -68,11 +68,16 @@ WINDOW_MANAGERS = {
     "jwm": {"command": ["jwm"], "env": {}, "maximises": False},
     "metacity": {"command": ["metacity", "--replace"], "env": {}, "maximises": False},
 }
-# Window managers at a scale of 1.5 (Xft.dpi 144): the main window, 438 x 591 pixels at 96 dpi,
-# is 657 x 887 there.
-SCALED = {"jwm": {"command": ["jwm"], "env": {}}, "openbox": {"command": ["openbox"], "env": {}}}
+# Scaled screens: every window manager above and openbox at a scale of 1.5 (Xft.dpi 144),
+# and openbox once at QT_SCALE_FACTOR=2 on a screen that holds the window. The main window,
+# 438 x 591 pixels at scale 1, is 657 x 887 and 876 x 1182 there.
+OPENBOX = {"command": ["openbox"], "env": {}}
 SCALED_DPI = 144
-SCALED_CLIENT = (657, 887)
+SCALED = {f"{name} at {SCALED_DPI} dpi": {"manager": manager, "dpi": SCALED_DPI, "env": {}, "screen": SCREEN,
+                                          "client": (657, 887), "ratio": 1.5}
+          for name, manager in [*WINDOW_MANAGERS.items(), ("openbox", OPENBOX)]}
+SCALED["openbox at QT_SCALE_FACTOR=2"] = {"manager": OPENBOX, "dpi": 96, "env": {"QT_SCALE_FACTOR": "2"},
+                                          "screen": (2000, 1400), "client": (876, 1182), "ratio": 2}
 # Window managers that put the client area, or the inside of the frame's border, where the
 # frame was asked to go, and report no frame (i3, twm) or one without that difference
 # (herbstluftwm): the main window and both boxes, centred by the frame the X server holds.
@@ -160,14 +165,15 @@ def activate(desktop, program):
     desktop.xdo("windowfocus", "--sync", program.window)
 
 
-def open_box(desktop, program, kind):
-    """Opens the information dialog or the error box; returns its window and title."""
+def open_box(desktop, program, kind, scale=1):
+    """Opens the information dialog or the error box, in a window of the given device-pixel
+    ratio; returns its window and title."""
     activate(desktop, program)
     if kind == "information dialog":
         program.keys("alt+i")
         title = "Informationen"
     else:
-        into_cinz_code(desktop, program, lambda: activate(desktop, program))
+        into_cinz_code(desktop, program, lambda: activate(desktop, program), scale)
         program.type("abc")
         program.keys("Tab", "Return")
         title = "kerbolan"
@@ -364,13 +370,14 @@ def client_size(desktop, window):
     return tuple(int(v) for v in re.findall(r"^\s*(?:Width|Height):\s+(\d+)", info, re.M))
 
 
-def checks_on_display(label, seconds, checks):
-    """Runs checks(desktop, report) on this display, within the given time; the exit code."""
+def checks_on_display(label, seconds, checks, screen=SCREEN):
+    """Runs checks(desktop, report) on this display of the given size, within the given time;
+    the exit code."""
     signal.signal(signal.SIGALRM, run_e2e.overrun)
     signal.alarm(seconds)
     report = run_e2e.CheckReport(f"{label}: ")
     with tempfile.TemporaryDirectory(prefix="kerbolan-window-manager-") as workdir:
-        desktop = PlacementDesktop(workdir, SCREEN)
+        desktop = PlacementDesktop(workdir, screen)
         try:
             checks(desktop, report)
         except (CheckFailed, Overrun) as error:
@@ -382,27 +389,40 @@ def checks_on_display(label, seconds, checks):
     return 1 if report.failures else 0
 
 
-def on_scaled_display(name, program_path):
-    """The main window at a scale of 1.5: its own size, not full screen, and no size steps
-    in its hints, with which jwm fills the screen with a window of fixed size."""
+def on_scaled_display(label, program_path):
+    """On a scaled screen: the main window at its own size, not full screen, and without size
+    steps in its hints (with them jwm fills the screen with a window of fixed size); the main
+    window and both boxes centred by their outer size, in device pixels."""
+    scaled = SCALED[label]
+
     def checks(desktop, report):
-        subprocess.run(["xrdb", "-merge"], input=f"Xft.dpi: {SCALED_DPI}\n", text=True, env=desktop.env,
+        subprocess.run(["xrdb", "-merge"], input=f"Xft.dpi: {scaled['dpi']}\n", text=True, env=desktop.env,
                        check=True, timeout=10)
-        start_window_manager(desktop, name, SCALED[name])
+        start_window_manager(desktop, label.split()[0], scaled["manager"])
+        desktop.env.update(scaled["env"])
         program = Program(desktop, program_path)
         try:
             def own_size():
                 time.sleep(0.5)
                 if "_NET_WM_STATE_FULLSCREEN" in net_wm_state(desktop, program.window):
                     raise CheckFailed("the main window was made full screen")
-                expect(client_size(desktop, program.window), SCALED_CLIENT, "client size")
+                expect(client_size(desktop, program.window), scaled["client"], "client size")
                 hints = size_hints(desktop, program.window)
                 if "resize increment" in hints or "base size" in hints:
                     raise CheckFailed(f"size steps in WM_NORMAL_HINTS: {hints.strip()}")
             report("main window at its own size, without size steps", own_size)
+            report("main window centred", lambda: desktop.expect_centred(program.window, "main window"))
+            for kind in ("information dialog", "error box"):
+                def box_centred(kind=kind):
+                    box, title = open_box(desktop, program, kind, scaled["ratio"])
+                    try:
+                        desktop.expect_centred(box, kind)
+                    finally:
+                        close_box(desktop, program, box, title, kind)
+                report(f"{kind} centred", box_centred)
         finally:
             program.end()
-    return checks_on_display(f"{name} at {SCALED_DPI} dpi", 100, checks)
+    return checks_on_display(label, 100, checks, scaled["screen"])
 
 
 def outer_from_tree(desktop, window):
@@ -483,12 +503,12 @@ def main():
             ["--screen", f"{SCREEN[0]}x{SCREEN[1]}", "--dpi", "96", "--no-window-manager"],
             sys.executable, os.path.abspath(__file__), run_e2e.ON_DISPLAY, "tree", name, sys.argv[1])
         runs[name] = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
-    for name in SCALED:
+    for label, scaled in SCALED.items():
         command = run_e2e.on_virtual_display(
-            ["--screen", f"{SCREEN[0]}x{SCREEN[1]}", "--dpi", str(SCALED_DPI), "--no-window-manager"],
-            sys.executable, os.path.abspath(__file__), run_e2e.ON_DISPLAY, "scaled", name, sys.argv[1])
-        runs[f"{name} at {SCALED_DPI} dpi"] = subprocess.Popen(command, stdout=subprocess.PIPE,
-                                                               stderr=subprocess.STDOUT, text=True)
+            ["--screen", f"{scaled['screen'][0]}x{scaled['screen'][1]}", "--dpi", str(scaled["dpi"]),
+             "--no-window-manager"],
+            sys.executable, os.path.abspath(__file__), run_e2e.ON_DISPLAY, "scaled", label, sys.argv[1])
+        runs[label] = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
     failures = []
     deadline = time.monotonic() + 220
     for name, run in runs.items():
