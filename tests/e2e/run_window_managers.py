@@ -58,7 +58,7 @@ WINDOW_MANAGERS = {
     "kwin": {"command": ["kwin_x11", "--replace"], "env": {"KWIN_COMPOSE": "N"}, "maximises": False},
     # No wallpaper: fluxbox's default style sets one through a helper that shows its failure
     # in a window of its own.
-    "fluxbox": {"command": ["fluxbox"], "env": {}, "maximises": True,
+    "fluxbox": {"command": ["fluxbox"], "env": {}, "maximises": True, "screen resize": True,
                 "files": {".fluxbox/init": "session.styleOverlay: ~/.fluxbox/overlay\n",
                           ".fluxbox/overlay": "background: none\n"}},
     "icewm": {"command": ["icewm"], "env": {}, "maximises": True},
@@ -229,6 +229,36 @@ def check_minimised_box_comes_back(desktop, program, kind):
         close_box(desktop, program, box, title, kind)
 
 
+def check_focus_after_screen_resize(desktop, program):
+    """After the screen's size changes (xrandr) while another program's window has the
+    keyboard, a click into the main window gives it the keyboard: Alt+I opens the
+    information dialog."""
+    other = desktop.spawn(["xmessage", "-geometry", "+10+10", "anderes Fenster"], stdout=subprocess.DEVNULL,
+                          stderr=subprocess.DEVNULL)
+    smaller = (SCREEN[0] - 80, SCREEN[1] - 24)
+    try:
+        # xmessage names no process id: it is found by its class.
+        other_window = wait_for(lambda: desktop.run(["xdotool", "search", "--onlyvisible", "--class", "Xmessage"],
+                                                    check=False).split(), 10, "xmessage did not appear")[0]
+        desktop.xdo("windowactivate", other_window)
+        wait_for(lambda: desktop.active_window() == other_window, 5, "the other window did not become active")
+        desktop.run(["xrandr", "--fb", f"{smaller[0]}x{smaller[1]}"], check=False)
+        wait_for(lambda: f"current {smaller[0]} x {smaller[1]}" in desktop.run(["xrandr"], check=False), 5,
+                 "xrandr did not change the screen's size")
+        time.sleep(1)
+        x, y, width, height = desktop.settled_outer(program.window, "the main window")
+        desktop.xdo("mousemove", str(x + width // 2), str(y + height // 10), "click", "1")
+        time.sleep(0.5)
+        program.keys("alt+i")
+        box = wait_for(lambda: box_windows(desktop, program, "Informationen"), 10,
+                       "Alt+I after a click into the main window opened no box")[0]
+        close_box(desktop, program, box, "Informationen", "information dialog")
+    finally:
+        other.terminate()
+        other.wait(timeout=5)
+        desktop.run(["xrandr", "--fb", f"{SCREEN[0]}x{SCREEN[1]}"], check=False)
+
+
 def drag_by_title_bar(desktop, window, outer, dx, dy):
     """Drags the window by its title bar in steps and lets go; returns where it went. Window
     managers differ in where a drag starts: at the button press, or (fluxbox) at the first
@@ -346,6 +376,9 @@ def on_display(name, program_path):
                             report(f"a minimised {kind} comes back with the main window",
                                    lambda kind=kind: check_minimised_box_comes_back(desktop, program, kind))
                         report("moved main window stays when clicked", lambda: check_moved_window_stays(desktop, program))
+                    if start == STARTS and WINDOW_MANAGERS[name].get("screen resize"):
+                        report("a click gives the keyboard after the screen's size changed",
+                               lambda: check_focus_after_screen_resize(desktop, program))
                     if start == 2:
                         allowed = "allowed" if WINDOW_MANAGERS[name]["maximises"] else "refused"
                         report(f"maximise ({allowed}) and restore",
