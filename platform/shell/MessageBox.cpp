@@ -212,6 +212,7 @@ void TMessageBox::showEvent(QShowEvent* event)
     // The tool's one taskbar entry is the main window's.
     if (!event->spontaneous()) {
         AskForNoTaskbarEntry(*this);
+        AskToBeMovedAndClosedOnly(*this);
         WriteClassInLatin1(*this);
     }
     QMessageBox::showEvent(event);

@@ -224,6 +224,29 @@ void AskForNoTaskbarEntry(QWidget& window)
     xcb_flush(connection);
 }
 
+void AskToBeMovedAndClosedOnly(QWidget& window)
+{
+    xcb_connection_t* connection = Connection();
+    if (connection == nullptr)
+        return;
+    const xcb_atom_t hints = Atom(connection, "_MOTIF_WM_HINTS");
+    if (hints == kNoAtom)
+        return;
+    // Flags (functions and decorations given), functions (move, close), decorations (border,
+    // title, menu), input mode, status.
+    constexpr uint32_t kFunctions = 1u << 0;
+    constexpr uint32_t kDecorations = 1u << 1;
+    constexpr uint32_t kMove = 1u << 2;
+    constexpr uint32_t kClose = 1u << 5;
+    constexpr uint32_t kBorder = 1u << 1;
+    constexpr uint32_t kTitle = 1u << 3;
+    constexpr uint32_t kMenu = 1u << 4;
+    const std::array<uint32_t, 5> motif{kFunctions | kDecorations, kMove | kClose, kBorder | kTitle | kMenu, 0, 0};
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window.winId()), hints, hints, 32,
+                        motif.size(), motif.data());
+    xcb_flush(connection);
+}
+
 void WriteClassInLatin1(QWidget& window)
 {
     xcb_connection_t* connection = Connection();

@@ -63,6 +63,12 @@ bool IsFrameExtentsReport(const QByteArray& eventType, const void* message, WId 
 // first mapped (from its show event).
 void AskForNoTaskbarEntry(QWidget& window);
 
+// Asks for a title bar with the system menu and the close box over a thin frame, and for
+// moving and closing alone (Motif hints): Qt asks for resizing too wherever a window has a
+// title bar, whatever its fixed size, and some window managers (IceWM) then offer it. Call it
+// before the window is first mapped (from its show event).
+void AskToBeMovedAndClosedOnly(QWidget& window);
+
 // Writes the window's WM_CLASS in ISO Latin-1, as its type STRING promises: Qt 6.4 to 6.11
 // write it in UTF-8, so a title with an umlaut reached the window manager garbled.
 // Characters Latin-1 lacks become "?". Call it once the native window exists.

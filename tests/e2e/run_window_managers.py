@@ -154,6 +154,19 @@ def expect_owned_without_taskbar_entry(desktop, program, box, what):
         raise CheckFailed(f"{what}: no _NET_WM_STATE_SKIP_TASKBAR in {sorted(net_wm_state(desktop, box))}")
 
 
+def expect_no_size_actions(desktop, box, what):
+    """The box offers neither to be maximised nor resized, where the window manager lists what
+    it offers (_NET_WM_ALLOWED_ACTIONS). Minimising and shading are the window manager's own
+    to offer: openbox and KWin offer to minimise every dialog, whatever its hints ask (a modal
+    dialog minimised takes its main window along), xfwm4 and openbox to shade it."""
+    listed = xprop(desktop, box, "_NET_WM_ALLOWED_ACTIONS")
+    if "_NET_WM_ACTION" not in listed:
+        return
+    offered = set(re.findall(r"_NET_WM_ACTION_(\w+)", listed)) & {"MAXIMIZE_HORZ", "MAXIMIZE_VERT", "RESIZE"}
+    if offered:
+        raise CheckFailed(f"{what}: the window manager offers {sorted(offered)}")
+
+
 def activate(desktop, program):
     """Gives the main window the keyboard: through the window manager, or where it has no
     word for that (twm, whose focus follows the pointer), by pointing into the window."""
@@ -199,6 +212,7 @@ def check_box_openings(desktop, program, kind, label, shot):
             outer = desktop.expect_centred(box, what)
             sizes.append(outer[2:])
             expect_owned_without_taskbar_entry(desktop, program, box, what)
+            expect_no_size_actions(desktop, box, what)
             if shot and opening == 1:
                 desktop.shot(shot)
         finally:
