@@ -30,6 +30,12 @@ TOOLS = ["Xvfb", "weston", "xdotool", "xwininfo", "convert", "compare", "qtpaths
 class Session:
     """Weston's kiosk shell on the virtual X server, and the programs started on them."""
 
+    # Weston's output scale; its output's size in Weston's own pixels; a place for the
+    # pointer outside Weston's window.
+    SCALE = 1
+    OUTPUT = (OUTPUT_W, OUTPUT_H)
+    ASIDE = (1000, 750)
+
     def __init__(self, workdir):
         self.workdir = workdir
         self.processes = []
@@ -49,14 +55,16 @@ class Session:
     def start(self):
         # The kiosk shell shows one window, centred, and gives it the keyboard.
         log = open(os.path.join(self.workdir, "weston.log"), "w")
-        self.spawn(["weston", "--backend=x11-backend.so", f"--width={OUTPUT_W}", f"--height={OUTPUT_H}",
+        # Its window is the output's size times its scale.
+        self.spawn(["weston", "--backend=x11-backend.so", f"--width={self.OUTPUT[0]}",
+                    f"--height={self.OUTPUT[1]}", f"--scale={self.SCALE}",
                     f"--socket={self.socket}", "--shell=kiosk-shell.so", "--idle-time=0", "--no-config"],
                    self.x_env, stdout=log, stderr=subprocess.STDOUT)
         self.weston_window = wait_for(self.find_weston_window, 15, "Weston's window did not appear")
         socket_path = os.path.join(self.env["XDG_RUNTIME_DIR"], self.socket)
         wait_for(lambda: os.path.exists(socket_path), 10, "Weston's socket did not appear")
         # The pointer stays out of Weston's window, so that no cursor is drawn over the tool.
-        self.xdo("mousemove", "1000", "750")
+        self.park_pointer()
         self.xdo("windowfocus", "--sync", self.weston_window)
 
     def find_weston_window(self):
@@ -78,14 +86,14 @@ class Session:
 
     def park_pointer(self):
         # Out of Weston's window, so that no cursor is drawn over the tool.
-        self.xdo("mousemove", "1000", "750")
+        self.xdo("mousemove", *map(str, self.ASIDE))
 
     def click(self, x, y):
         self.xdo("mousemove", str(x), str(y), "click", "1")
 
     def box_origin(self, width, height, before, after):
         # The kiosk shell centres the box on its output, by the box's window geometry.
-        return (OUTPUT_W - width) // 2, (OUTPUT_H - height) // 2
+        return (self.OUTPUT[0] - width) // 2, (self.OUTPUT[1] - height) // 2
 
     def xdo(self, *args):
         subprocess.run(["xdotool", *args], env=self.x_env, check=True, timeout=10,
@@ -243,7 +251,7 @@ def check_conversions_and_keys(session, path):
         wait_for(lambda: re.search(r"-> xdg_toplevel[@#]\d+\.destroy\(\)", program.protocol()), 10,
                  "Enter did not close the information box")
         session.xdo("mousemove", str(origin[0] + 200), str(origin[1] + 40), "click", "1")
-        session.xdo("mousemove", "1000", "750")
+        session.park_pointer()
 
         session.keys("alt+s")
         code = program.wait_exit()
@@ -331,7 +339,7 @@ def check_box_closing_keys(session, path):
                 # Weston's kiosk shell gives the keyboard back to no window when a dialog closes;
                 # a click on the heading panel gives it back to the main window.
                 session.xdo("mousemove", str(origin[0] + 200), str(origin[1] + 40), "click", "1")
-                session.xdo("mousemove", "1000", "750")
+                session.park_pointer()
                 time.sleep(0.3)
                 if program.proc.poll() is not None:
                     raise CheckFailed(f"{'+'.join(closing)} on the {name} ended the program")
