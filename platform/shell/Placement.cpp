@@ -124,7 +124,11 @@ private:
             KnownFrameStore() = frame;
         const QRect outer = window_.frameGeometry();
         const QPoint wanted = CentredOnPrimaryScreen(outer.size());
-        if (outer.topLeft() != wanted) {
+        // On a scaled screen, where the window manager reports no frames, what Qt asked for
+        // before the show is not known to the device pixel: the window is asked once more, so
+        // that the check after the window manager's move knows what was asked.
+        const bool askAgain = window_.devicePixelRatioF() != 1 && !WindowManagerReportsFrames();
+        if (outer.topLeft() != wanted || askAgain) {
             PutFrameAt(wanted);
         } else {
             // Qt may only believe the frame is there: the window manager that put the client
@@ -168,13 +172,15 @@ private:
         const QMargins frame = handle->frameMargins();
         const int border = qRound(server->border / ratio);
         const bool known = offBy == QPoint(frame.left(), frame.top()) || (border > 0 && offBy == QPoint(border, border));
-        if (!offBy.isNull() && known && !corrected_) {
+        // On a scaled screen a pixel of Qt's either way is the rounding, which the check in
+        // the screen's own pixels below takes care of.
+        const bool rounded = ratio != 1 && std::abs(offBy.x()) <= 1 && std::abs(offBy.y()) <= 1;
+        if (!offBy.isNull() && !rounded && known && !corrected_) {
             corrected_ = true;
             PutFrameAt(requested_ + offBy);
-        } else if (offBy.isNull() || !patient_.value_or(false)) {
+        } else if (offBy.isNull() || rounded || !patient_.value_or(false)) {
             checkingPlace_ = false;
-            if (!corrected_)
-                CentreInDevicePixels();
+            CentreInDevicePixels(device);
             Done();
         }
         // Otherwise, where the window manager reports no frames, a frame still being made,
@@ -184,15 +190,18 @@ private:
     // On a scaled screen (a device-pixel ratio such as 1.5) the window in the middle by Qt's
     // pixels can stand a device pixel or two off the middle by the screen's: the frame is
     // asked once more by the difference, in the screen's pixels, from where Qt asked it to
-    // go. Only where the window manager reports its frames, and by the frame it reports,
-    // the one a user sees (metacity's window tree holds a larger one).
-    void CentreInDevicePixels()
+    // go: by the frame the window manager reports, the one a user sees (metacity's window
+    // tree holds a larger one), or else by the frame the X server holds. Window managers
+    // differ in what they take the place asked for to be (the frame's corner, the client
+    // area's, the inside of the frame's border), but each puts a window asked a pixel
+    // further a pixel further.
+    void CentreInDevicePixels(const QRect& treeFrame)
     {
         const qreal ratio = window_.devicePixelRatioF();
-        if (ratio == 1 || !WindowManagerReportsFrames())
+        if (ratio == 1)
             return;
         const std::optional<QRect> screen = ScreenInDevicePixels();
-        const std::optional<QRect> reported = ReportedOuterRect(window_);
+        const std::optional<QRect> reported = WindowManagerReportsFrames() ? ReportedOuterRect(window_) : treeFrame;
         if (!screen || !reported)
             return;
         const QRect& outer = *reported;
@@ -278,8 +287,18 @@ private:
         if (reframed_ || handle == nullptr)
             return;
         const QMargins frame = handle->frameMargins();
-        if (frame.isNull())
+        if (frame.isNull()) {
+            // A window manager that reports a frame of nothing (herbstluftwm) while its frame
+            // stands in the window tree: the window is checked by that frame, as where none
+            // is reported.
+            if (!checkingPlace_ && window_.isVisible() && FrameFromWindowTree(window_)) {
+                reframed_ = true;
+                AwaitPlace(firstPlace_);
+                CheckPlace(PlaceCheck::Now);
+                Done();
+            }
             return;
+        }
         reframed_ = true;
         qApp->removeNativeEventFilter(this);
         KnownFrameStore() = frame;

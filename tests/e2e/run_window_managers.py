@@ -91,8 +91,10 @@ herbstclient rule focus=on
 FRAME_BY_TREE = {
     "i3": {"command": ["sh", "-c", 'exec i3 -c "$HOME/i3.conf"'], "env": {},
            "files": {"i3.conf": "font pango:monospace 8\n"}},
+    # At 144 dpi herbstluftwm keeps the floating main window a device pixel off: it does not
+    # take up the request that would move it by that pixel (it does for the boxes).
     "herbstluftwm": {"command": ["sh", "-c", 'chmod +x "$HOME/start" && exec herbstluftwm --autostart "$HOME/start"'],
-                     "env": {}, "files": {"start": HERBSTLUFTWM_START}},
+                     "env": {}, "files": {"start": HERBSTLUFTWM_START}, "scaled": False},
     # No EWMH: it has started once it has made its windows.
     "twm": {"command": ["twm"], "env": {}, "ready": "root children"},
 }
@@ -503,8 +505,15 @@ def expect_centred_by_tree(desktop, window, what):
     expect(last[:2], desktop.centred(last), f"{what}: outer top-left of {last[2]}x{last[3]}")
 
 
-def on_tree_display(name, program_path):
+def on_tree_display(name, program_path, dpi=96):
+    """The main window and both boxes centred by the frame the X server holds, at the given
+    screen resolution (144: a scale of 1.5)."""
+    ratio = dpi / 96
+
     def checks(desktop, report):
+        if dpi != 96:
+            subprocess.run(["xrdb", "-merge"], input=f"Xft.dpi: {dpi}\n", text=True, env=desktop.env, check=True,
+                           timeout=10)
         start_window_manager(desktop, name, FRAME_BY_TREE[name])
         for start in (1, 2):
             program = Program(desktop, program_path)
@@ -513,7 +522,7 @@ def on_tree_display(name, program_path):
                        lambda: expect_centred_by_tree(desktop, program.window, "main window"))
                 for kind in ("information dialog", "error box"):
                     def box_centred(kind=kind):
-                        box, title = open_box(desktop, program, kind)
+                        box, title = open_box(desktop, program, kind, ratio)
                         try:
                             expect_centred_by_tree(desktop, box, kind)
                         finally:
@@ -523,12 +532,12 @@ def on_tree_display(name, program_path):
                     report(f"start {start}: {kind} centred by its frame", box_centred)
             finally:
                 program.end()
-    return checks_on_display(name, 150, checks)
+    return checks_on_display(name if dpi == 96 else f"{name} at {dpi} dpi", 150, checks)
 
 
 def main():
-    if sys.argv[1:3] == [run_e2e.ON_DISPLAY, "tree"] and len(sys.argv) == 5 and sys.argv[3] in FRAME_BY_TREE:
-        return on_tree_display(sys.argv[3], sys.argv[4])
+    if sys.argv[1:3] == [run_e2e.ON_DISPLAY, "tree"] and len(sys.argv) == 6 and sys.argv[3] in FRAME_BY_TREE:
+        return on_tree_display(sys.argv[3], sys.argv[4], int(sys.argv[5]))
     if sys.argv[1:2] == [run_e2e.ON_DISPLAY] and len(sys.argv) == 4 and sys.argv[2] in WINDOW_MANAGERS:
         return on_display(sys.argv[2], sys.argv[3])
     if sys.argv[1:3] == [run_e2e.ON_DISPLAY, "scaled"] and len(sys.argv) == 5 and sys.argv[3] in SCALED:
@@ -546,10 +555,12 @@ def main():
             sys.executable, os.path.abspath(__file__), run_e2e.ON_DISPLAY, name, sys.argv[1])
         runs[name] = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
     for name in FRAME_BY_TREE:
-        command = run_e2e.on_virtual_display(
-            ["--screen", f"{SCREEN[0]}x{SCREEN[1]}", "--dpi", "96", "--no-window-manager"],
-            sys.executable, os.path.abspath(__file__), run_e2e.ON_DISPLAY, "tree", name, sys.argv[1])
-        runs[name] = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+        for dpi in (96, SCALED_DPI) if FRAME_BY_TREE[name].get("scaled", True) else (96,):
+            command = run_e2e.on_virtual_display(
+                ["--screen", f"{SCREEN[0]}x{SCREEN[1]}", "--dpi", str(dpi), "--no-window-manager"],
+                sys.executable, os.path.abspath(__file__), run_e2e.ON_DISPLAY, "tree", name, sys.argv[1], str(dpi))
+            runs[name if dpi == 96 else f"{name} at {dpi} dpi"] = subprocess.Popen(
+                command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
     for label, scaled in SCALED.items():
         command = run_e2e.on_virtual_display(
             ["--screen", f"{scaled['screen'][0]}x{scaled['screen'][1]}", "--dpi", str(scaled["dpi"]),
