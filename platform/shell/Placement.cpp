@@ -80,7 +80,7 @@ protected:
         if (checkingPlace_ && window_.devicePixelRatioF() != 1 && IsMoveOf(eventType, message, window_.winId())) {
             // On a scaled screen Qt does not hear of a move too small for its own pixels: the
             // window manager's notice tells, once the frame stands near where it was asked to go.
-            QMetaObject::invokeMethod(this, [this] { if (NearRequestedPlace()) CheckPlace(PlaceCheck::Now); },
+            QMetaObject::invokeMethod(this, [this] { if (NearRequestedPlace()) CheckPlace(PlaceCheck::OnNotice); },
                                       Qt::QueuedConnection);
             return false;
         }
@@ -145,7 +145,9 @@ private:
     // the frame really went; where it is off by just that, the window is asked once more by
     // the difference, which such a window manager applies the same way. Any other difference
     // is a frame still being made (KWin reports its frame only later).
-    enum class PlaceCheck { OnMove, Now };
+    // OnNotice: at the window manager's notice of a move on a scaled screen, which can come
+    // before the frame is made; it settles only the rounding.
+    enum class PlaceCheck { OnMove, Now, OnNotice };
     void CheckPlace(PlaceCheck when = PlaceCheck::OnMove)
     {
         // Later than that, a move is the user's own.
@@ -175,9 +177,16 @@ private:
         // On a scaled screen a pixel of Qt's either way is the rounding, which the check in
         // the screen's own pixels below takes care of.
         const bool rounded = ratio != 1 && std::abs(offBy.x()) <= 1 && std::abs(offBy.y()) <= 1;
+        if (when == PlaceCheck::OnNotice && !offBy.isNull() && !rounded)
+            return;
         if (!offBy.isNull() && !rounded && known && !corrected_) {
             corrected_ = true;
             PutFrameAt(requested_ + offBy);
+        } else if (window_.devicePixelRatioF() != 1 && (offBy.isNull() || rounded)) {
+            // On a scaled screen the window manager may still move the window by a pixel of
+            // its own once more (fluxbox, on a busy machine): the window manager's notices are
+            // heard until the answer window ends.
+            CentreInDevicePixels(device);
         } else if (offBy.isNull() || rounded || !patient_.value_or(false)) {
             checkingPlace_ = false;
             CentreInDevicePixels(device);
@@ -189,8 +198,8 @@ private:
 
     // On a scaled screen (a device-pixel ratio such as 1.5) the window in the middle by Qt's
     // pixels can stand a device pixel or two off the middle by the screen's: the frame is
-    // asked once more by the difference, in the screen's pixels, from where Qt asked it to
-    // go: by the frame the window manager reports, the one a user sees (metacity's window
+    // asked once more by the difference, in the screen's pixels, from where it was last
+    // asked to go: by the frame the window manager reports, the one a user sees (metacity's window
     // tree holds a larger one), or else by the frame the X server holds. Window managers
     // differ in what they take the place asked for to be (the frame's corner, the client
     // area's, the inside of the frame's border), but each puts a window asked a pixel
@@ -201,7 +210,11 @@ private:
         if (ratio == 1)
             return;
         const std::optional<QRect> screen = ScreenInDevicePixels();
-        const std::optional<QRect> reported = WindowManagerReportsFrames() ? ReportedOuterRect(window_) : treeFrame;
+        std::optional<QRect> reported = treeFrame;
+        if (WindowManagerReportsFrames()) {
+            const std::optional<TReportedFrame> frame = ReportedFrame(window_);
+            reported = frame ? std::optional<QRect>(frame->Outer()) : std::nullopt;
+        }
         if (!screen || !reported)
             return;
         const QRect& outer = *reported;
@@ -212,7 +225,15 @@ private:
         const int rounding = qCeil(ratio) + 1;
         if (offBy.isNull() || std::abs(offBy.x()) > rounding || std::abs(offBy.y()) > rounding)
             return;
-        RequestFramePlace(window_, RequestedInDevicePixels() + offBy);
+        // A window manager that does not take the request up is not asked without end, and
+        // not again before it has moved the window since.
+        if (deviceRequests_ >= kDeviceRequests || (lastDeviceRequest_ && outer.topLeft() == unansweredAt_))
+            return;
+        ++deviceRequests_;
+        unansweredAt_ = outer.topLeft();
+        const QPoint place = lastDeviceRequest_.value_or(RequestedInDevicePixels()) + offBy;
+        lastDeviceRequest_ = place;
+        RequestFramePlace(window_, place);
     }
 
     // Where the frame was last asked to go, as Qt asked: its own pixels, scaled and rounded.
@@ -226,10 +247,10 @@ private:
     // frame was last asked to go, in device pixels.
     bool NearRequestedPlace() const
     {
-        const std::optional<QRect> reported = ReportedOuterRect(window_);
+        const std::optional<TReportedFrame> reported = ReportedFrame(window_);
         if (!reported)
             return false;
-        const QPoint apart = reported->topLeft() - RequestedInDevicePixels();
+        const QPoint apart = reported->Outer().topLeft() - RequestedInDevicePixels();
         const int rounding = qCeil(window_.devicePixelRatioF());
         return std::abs(apart.x()) <= rounding && std::abs(apart.y()) <= rounding;
     }
@@ -265,6 +286,7 @@ private:
     void AwaitPlace(const QPoint& place)
     {
         requested_ = place;
+        lastDeviceRequest_.reset();
         clientAtRequest_ = window_.geometry().topLeft();
         requestedAt_.start();
         checkingPlace_ = true;
@@ -303,13 +325,20 @@ private:
         qApp->removeNativeEventFilter(this);
         KnownFrameStore() = frame;
         // Qt may not have heard yet that the frame pushed the window down and to the right.
-        // On a scaled screen Qt's pixels are rounded from the screen's, one either way.
         const QPoint client = window_.geometry().topLeft();
-        const int rounding = window_.devicePixelRatioF() == 1 ? 0 : 1;
-        auto near = [&](const QPoint& place) {
-            return std::abs(client.x() - place.x()) <= rounding && std::abs(client.y() - place.y()) <= rounding;
-        };
-        const bool stayed = near(firstPlace_) || near(firstPlace_ + QPoint(frame.left(), frame.top()));
+        bool stayed = client == firstPlace_ || client == firstPlace_ + QPoint(frame.left(), frame.top());
+        // On a scaled screen Qt's pixels are rounded from the screen's, its frame's too: the
+        // screen's own pixels tell, within a rounding.
+        const qreal ratio = window_.devicePixelRatioF();
+        if (const std::optional<TReportedFrame> reported = ratio != 1 ? ReportedFrame(window_) : std::nullopt) {
+            // jwm at 1.5 puts its frame up to 3 device pixels from where it was asked.
+            const QPoint first(qRound(firstPlace_.x() * ratio), qRound(firstPlace_.y() * ratio));
+            const int rounding = 2 * qCeil(ratio);
+            auto near = [&](const QPoint& place) {
+                return std::abs(place.x() - first.x()) <= rounding && std::abs(place.y() - first.y()) <= rounding;
+            };
+            stayed = near(reported->client.topLeft()) || near(reported->Outer().topLeft());
+        }
         if (stayed && window_.isVisible() && !(window_.windowState() & (kFilling | Qt::WindowMinimized)))
             PutFrameAt(CentredOnPrimaryScreen(Grown(window_.size(), frame)));
         Done();
@@ -321,6 +350,10 @@ private:
     bool leftFilling_ = false;  // the window manager had started the window maximised
     bool checkingPlace_ = false;  // a move of the window manager's is awaited (CheckPlace)
     bool corrected_ = false;
+    int deviceRequests_ = 0;  // asks in the screen's own pixels (CentreInDevicePixels)
+    std::optional<QPoint> lastDeviceRequest_;  // the last of them, since Qt's last request
+    QPoint unansweredAt_;  // where the frame stood when it was last asked so
+    static constexpr int kDeviceRequests = 3;
     QPoint requested_;  // where the frame was last asked to go
     QPoint clientAtRequest_;  // where Qt had the client area then
     QElapsedTimer requestedAt_;

@@ -117,7 +117,7 @@ std::optional<TServerFrame> FrameFromWindowTree(const QWidget& window)
                         border};
 }
 
-std::optional<QRect> ReportedOuterRect(const QWidget& window)
+std::optional<TReportedFrame> ReportedFrame(const QWidget& window)
 {
     xcb_connection_t* connection = Connection();
     if (connection == nullptr || window.windowHandle() == nullptr || !HearsFrameExtents())
@@ -136,8 +136,8 @@ std::optional<QRect> ReportedOuterRect(const QWidget& window)
         return std::nullopt;
     // Left, right, top, bottom.
     const auto* sides = static_cast<const uint32_t*>(xcb_get_property_value(extents.get()));
-    const QRect client(place->dst_x, place->dst_y, geometry->width, geometry->height);
-    return client.adjusted(-int(sides[0]), -int(sides[2]), int(sides[1]), int(sides[3]));
+    return TReportedFrame{QRect(place->dst_x, place->dst_y, geometry->width, geometry->height),
+                          QMargins(int(sides[0]), int(sides[2]), int(sides[1]), int(sides[3]))};
 }
 
 std::optional<QRect> ScreenInDevicePixels()

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+#include <QMargins>
 #include <QRect>
 
 #include <functional>
@@ -40,10 +41,15 @@ std::optional<QRect> ScreenInDevicePixels();
 // the frame's corner, as Qt's do once the window's frame position was set.
 void RequestFramePlace(QWidget& window, QPoint devicePlace);
 
-// The window's outer rectangle by the frame the window manager reports (_NET_FRAME_EXTENTS
-// around the client area), in device pixels: the frame a user sees, where the window tree
-// may hold a larger one (metacity's invisible borders). Empty where none is reported.
-std::optional<QRect> ReportedOuterRect(const QWidget& window);
+// The window's client area on the screen and the frame the window manager reports around it
+// (_NET_FRAME_EXTENTS), in device pixels: the frame a user sees, where the window tree may
+// hold a larger one (metacity's invisible borders). Empty where none is reported.
+struct TReportedFrame {
+    QRect client;
+    QMargins extents;
+    QRect Outer() const { return client.marginsAdded(extents); }
+};
+std::optional<TReportedFrame> ReportedFrame(const QWidget& window);
 
 // Asks the X server to report every move of the window's frame (the ancestor below the
 // root) to the tool too; returns the frame, or 0 where there is none yet.

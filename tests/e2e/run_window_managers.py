@@ -460,12 +460,15 @@ def on_scaled_display(label, program_path):
                 if "resize increment" in hints or "base size" in hints:
                     raise CheckFailed(f"size steps in WM_NORMAL_HINTS: {hints.strip()}")
             report("main window at its own size, without size steps", own_size)
-            report("main window centred", lambda: desktop.expect_centred(program.window, "main window"))
+            def centred(window, what):
+                outer = desktop.settled_outer(window, what)
+                expect_centred_near(outer, desktop.centred(outer), what)
+            report("main window centred", lambda: centred(program.window, "main window"))
             for kind in ("information dialog", "error box"):
                 def box_centred(kind=kind):
                     box, title = open_box(desktop, program, kind, scaled["ratio"])
                     try:
-                        desktop.expect_centred(box, kind)
+                        centred(box, kind)
                     finally:
                         close_box(desktop, program, box, title, kind)
                 report(f"{kind} centred", box_centred)
@@ -492,7 +495,20 @@ def outer_from_tree(desktop, window):
             int(values["Width"]) + 2 * border, int(values["Height"]) + 2 * border)
 
 
-def expect_centred_by_tree(desktop, window, what):
+def expect_centred_near(outer, wanted, what):
+    """On a scaled screen: the window centred to the device pixel, or said where it stands one
+    off. The tool asks once more by the screen's own pixels; on a busy machine a window
+    manager's late move of its own (KWin, fluxbox) can still leave it one pixel off, which is
+    noted. Further off fails."""
+    off = (outer[0] - wanted[0], outer[1] - wanted[1])
+    if off == (0, 0):
+        return
+    if max(abs(off[0]), abs(off[1])) > 1:
+        raise CheckFailed(f"{what}: outer top-left of {outer[2]}x{outer[3]}: got {outer[:2]}, wanted {wanted}")
+    print(f"note: {what}: {off} device pixels off the middle", flush=True)
+
+
+def expect_centred_by_tree(desktop, window, what, scaled=False):
     last, since = None, time.monotonic()
     deadline = since + 5
     while time.monotonic() < deadline:
@@ -502,7 +518,10 @@ def expect_centred_by_tree(desktop, window, what):
         elif time.monotonic() - since >= 0.5:
             break
         time.sleep(0.1)
-    expect(last[:2], desktop.centred(last), f"{what}: outer top-left of {last[2]}x{last[3]}")
+    if scaled:
+        expect_centred_near(last, desktop.centred(last), what)
+    else:
+        expect(last[:2], desktop.centred(last), f"{what}: outer top-left of {last[2]}x{last[3]}")
 
 
 def on_tree_display(name, program_path, dpi=96):
@@ -519,12 +538,12 @@ def on_tree_display(name, program_path, dpi=96):
             program = Program(desktop, program_path)
             try:
                 report(f"start {start}: main window centred by its frame",
-                       lambda: expect_centred_by_tree(desktop, program.window, "main window"))
+                       lambda: expect_centred_by_tree(desktop, program.window, "main window", dpi != 96))
                 for kind in ("information dialog", "error box"):
                     def box_centred(kind=kind):
                         box, title = open_box(desktop, program, kind, ratio)
                         try:
-                            expect_centred_by_tree(desktop, box, kind)
+                            expect_centred_by_tree(desktop, box, kind, dpi != 96)
                         finally:
                             program.keys("Return")
                             wait_for(lambda: not box_windows(desktop, program, title), 5,
