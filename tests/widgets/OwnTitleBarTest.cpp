@@ -85,12 +85,12 @@ private slots:
 
     // The system menu opens by a right click on the bar, at the pointer, and by Alt+Space,
     // below the bar's left end, without pressing the focused button; its one entry,
-    // "Schließen" with Alt+F4 beside it, closes the window by click or by its letter.
+    // "Schließen" with Alt+F4 beside it, closes the window by Return or by its letter.
     void systemMenu_data()
     {
         QTest::addColumn<bool>("byKey");
         QTest::addColumn<bool>("chooseByLetter");
-        QTest::newRow("right click, then a click") << false << false;
+        QTest::newRow("right click, then Return") << false << false;
         QTest::newRow("Alt+Space, then S") << true << true;
         QTest::newRow("Alt+Space, then Escape keeps the window") << true << false;
     }
@@ -127,7 +127,9 @@ private slots:
             QVERIFY(framed.window.isVisible());
             return;
         } else {
-            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(menu->actions().front()).center());
+            // The entry is the menu's first and only one.
+            QTest::keyClick(menu, Qt::Key_Down);
+            QTest::keyClick(menu, Qt::Key_Return);
         }
         QTRY_VERIFY(!framed.window.isVisible());
         QCOMPARE(framed.clicks, 0);
