@@ -116,7 +116,7 @@ private:
         // the window manager reports its own: a move now would cross the report, and the
         // window manager would take the one move and the tool believe the other.
         const QMargins frame = handle->frameMargins();
-        if (frame.isNull() && WindowManagerReportsFrames()) {
+        if (frame.isNull() && ReportsFrames()) {
             qApp->installNativeEventFilter(this);
             return;
         }
@@ -127,7 +127,7 @@ private:
         // On a scaled screen, where the window manager reports no frames, what Qt asked for
         // before the show is not known to the device pixel: the window is asked once more, so
         // that the check after the window manager's move knows what was asked.
-        const bool askAgain = window_.devicePixelRatioF() != 1 && !WindowManagerReportsFrames();
+        const bool askAgain = window_.devicePixelRatioF() != 1 && !ReportsFrames();
         if (outer.topLeft() != wanted || askAgain) {
             PutFrameAt(wanted);
         } else {
@@ -182,12 +182,12 @@ private:
         if (!offBy.isNull() && !rounded && known && !corrected_) {
             corrected_ = true;
             PutFrameAt(requested_ + offBy);
-        } else if (window_.devicePixelRatioF() != 1 && (offBy.isNull() || rounded)) {
+        } else if (ratio != 1 && (offBy.isNull() || rounded)) {
             // On a scaled screen the window manager may still move the window by a pixel of
             // its own once more (fluxbox, on a busy machine): the window manager's notices are
             // heard until the answer window ends.
             CentreInDevicePixels(device);
-        } else if (offBy.isNull() || rounded || !patient_.value_or(false)) {
+        } else if (offBy.isNull() || ReportsFrames()) {
             checkingPlace_ = false;
             CentreInDevicePixels(device);
             Done();
@@ -211,7 +211,7 @@ private:
             return;
         const std::optional<QRect> screen = ScreenInDevicePixels();
         std::optional<QRect> reported = treeFrame;
-        if (WindowManagerReportsFrames()) {
+        if (ReportsFrames()) {
             const std::optional<TReportedFrame> frame = ReportedFrame(window_);
             reported = frame ? std::optional<QRect>(frame->Outer()) : std::nullopt;
         }
@@ -239,8 +239,23 @@ private:
     // Where the frame was last asked to go, as Qt asked: its own pixels, scaled and rounded.
     QPoint RequestedInDevicePixels() const
     {
+        return InDevicePixels(requested_);
+    }
+
+    // A place in Qt's pixels as Qt asks for it: scaled and rounded.
+    QPoint InDevicePixels(const QPoint& place) const
+    {
         const qreal ratio = window_.devicePixelRatioF();
-        return {qRound(requested_.x() * ratio), qRound(requested_.y() * ratio)};
+        return {qRound(place.x() * ratio), qRound(place.y() * ratio)};
+    }
+
+    // Whether the window manager reports the frames it adds; one that does not (i3, twm) is
+    // waited for patiently, its frame's moves heard.
+    bool ReportsFrames()
+    {
+        if (!reportsFrames_)
+            reportsFrames_ = WindowManagerReportsFrames();
+        return *reportsFrames_;
     }
 
     // Whether the frame the window manager reports stands within a rounding of the place the
@@ -293,9 +308,7 @@ private:
         // A window manager that reports no frames (i3) may move its frame and tell the
         // client nothing, and take a moment to settle its frame: its frame's moves are heard
         // until the window stands where it should. The others are checked at their first move.
-        if (!patient_)
-            patient_ = !WindowManagerReportsFrames();
-        if (*patient_ && watchedFrame_ == 0)
+        if (!ReportsFrames() && watchedFrame_ == 0)
             watchedFrame_ = WatchFrameMoves(window_);
         if (watchedFrame_ != 0 || window_.devicePixelRatioF() != 1)
             qApp->installNativeEventFilter(this);
@@ -332,7 +345,7 @@ private:
         const qreal ratio = window_.devicePixelRatioF();
         if (const std::optional<TReportedFrame> reported = ratio != 1 ? ReportedFrame(window_) : std::nullopt) {
             // jwm at 1.5 puts its frame up to 3 device pixels from where it was asked.
-            const QPoint first(qRound(firstPlace_.x() * ratio), qRound(firstPlace_.y() * ratio));
+            const QPoint first = InDevicePixels(firstPlace_);
             const int rounding = 2 * qCeil(ratio);
             auto near = [&](const QPoint& place) {
                 return std::abs(place.x() - first.x()) <= rounding && std::abs(place.y() - first.y()) <= rounding;
@@ -358,7 +371,7 @@ private:
     QPoint clientAtRequest_;  // where Qt had the client area then
     QElapsedTimer requestedAt_;
     WId watchedFrame_ = 0;  // the window manager's frame, whose moves are heard
-    std::optional<bool> patient_;  // the window manager reports no frames; asked once
+    std::optional<bool> reportsFrames_;  // asked of the window manager once (ReportsFrames)
     // How long a window manager may take to move the window as asked, generous for a busy
     // machine: a move of the user's that soon would also have to be off by just the frame.
     static constexpr qint64 kAnswerWithin = 5000;
