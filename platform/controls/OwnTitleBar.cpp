@@ -30,8 +30,8 @@ const char* const kCloseEntry = "&Schließen\tAlt+F4";
 // The close box's cross: two strokes from corner to corner, 8 by 7 pixels and each stroke
 // two pixels wide in every row at scale 1. On a scaled screen the cross is drawn anew in
 // device pixels, one row at a time, rather than the small one enlarged. It is drawn rather
-// than taken from the style, whose picture is other art from Qt 6.8 on.
-// The picture is in device pixels: it is drawn one to one.
+// than taken from the style, whose picture is other art from Qt 6.8 on. The picture is in
+// device pixels: it is drawn one to one.
 QImage Cross(qreal ratio, QRgb colour)
 {
     const int width = qRound(8 * ratio);
@@ -70,6 +70,7 @@ TOwnTitleBar::TOwnTitleBar(QWidget& window) : QWidget(&window)
     setGeometry(kFrameWidth, kFrameWidth, window.width() - 2 * kFrameWidth, height);
     setAccessibleName(window.windowTitle());
     closeBox_ = new TTitleBarCloseBox(*this);
+    PlaceCloseBox();
     // Before the focused control sees the key: Alt+Space would press a focused button.
     auto* menuKey = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Space), &window);
     connect(menuKey, &QShortcut::activated, this, [this] { OpenSystemMenu(mapToGlobal(QPoint(0, this->height()))); });
@@ -127,7 +128,14 @@ void TOwnTitleBar::paintEvent(QPaintEvent*)
 
 void TOwnTitleBar::resizeEvent(QResizeEvent*)
 {
-    closeBox_->move(width() - kGap - closeBox_->width(), kGap);
+    PlaceCloseBox();
+}
+
+// A square at the bar's right end, the gap from its top, right and bottom.
+void TOwnTitleBar::PlaceCloseBox()
+{
+    const int side = height() - 2 * kGap;
+    closeBox_->setGeometry(width() - kGap - side, kGap, side, side);
 }
 
 void TOwnTitleBar::mousePressEvent(QMouseEvent* event)
@@ -156,8 +164,6 @@ TTitleBarCloseBox::TTitleBarCloseBox(QWidget& titleBar) : QAbstractButton(&title
 {
     setFocusPolicy(Qt::NoFocus);
     setAccessibleName(QStringLiteral("Schließen"));
-    const int side = titleBar.height() - 2 * kGap;
-    setGeometry(titleBar.width() - kGap - side, kGap, side, side);
     connect(this, &QAbstractButton::clicked, &titleBar, [&titleBar] { titleBar.window()->close(); });
 }
 
@@ -170,8 +176,8 @@ void TTitleBarCloseBox::paintEvent(QPaintEvent*)
     button.state |= isDown() ? QStyle::State_Sunken : QStyle::State_Raised;
     style()->drawPrimitive(QStyle::PE_PanelButtonCommand, &button, &painter, this);
     // The cross in the middle of the box in device pixels, one pixel down and right while
-    // held, as the button's face moves.
-    // The engine's device is the one painted on, also where the painting is redirected.
+    // held, as the button's face moves. The engine's device is the one painted on, also
+    // where the painting is redirected.
     const qreal ratio = painter.paintEngine()->paintDevice()->devicePixelRatioF();
     const QPalette::ColorGroup group = window()->isActiveWindow() ? QPalette::Active : QPalette::Inactive;
     const QImage cross = Cross(ratio, palette().color(group, QPalette::ButtonText).rgba());

@@ -35,6 +35,7 @@ protected:
 
 private:
     void PaintFrame(QWidget& window) const;
+    void PlaceCloseBox();
 
     QAbstractButton* closeBox_;
 };
