@@ -143,6 +143,18 @@ class Program:
                  15, "the window did not show or got no keyboard focus: " + self.protocol()[-2000:])
         time.sleep(0.3)
 
+    def window_size(self, title):
+        """The size the last toplevel of that title gave its window, in Qt's pixels."""
+        log = self.protocol()
+        toplevels = dict((toplevel, surface) for surface, toplevel in re.findall(
+            r"-> xdg_surface[@#](\d+)\.get_toplevel\(new id xdg_toplevel[@#](\d+)\)", log))
+        titled = re.findall(rf"-> xdg_toplevel[@#](\d+)\.set_title\(\"{re.escape(title)}\"\)", log)
+        if not titled:
+            raise CheckFailed(f"no toplevel is titled {title}")
+        geometries = re.findall(rf"-> xdg_surface[@#]{toplevels[titled[-1]]}\.set_window_geometry"
+                                r"\((-?\d+), (-?\d+), (\d+), (\d+)\)", log)
+        return tuple(int(value) for value in geometries[-1][2:])
+
     def toplevel_titles(self):
         return re.findall(r"-> xdg_toplevel[@#]\d+\.set_title\(\"(.*)\"\)", self.protocol())
 
@@ -275,15 +287,7 @@ def check_box_title_bar(session, path):
         wait_for(lambda: len(program.toplevel_titles()) > titles, 10, "Alt+I opened no window")
         time.sleep(0.5)
         after = session.screenshot(os.path.join(session.workdir, "title-bar.png"))
-        log = program.protocol()
-        toplevels = dict((toplevel, surface) for surface, toplevel in re.findall(
-            r"-> xdg_surface[@#](\d+)\.get_toplevel\(new id xdg_toplevel[@#](\d+)\)", log))
-        box = re.findall(r"-> xdg_toplevel[@#](\d+)\.set_title\(\"Informationen\"\)", log)
-        if not box:
-            raise CheckFailed("no toplevel is titled Informationen")
-        geometries = re.findall(rf"-> xdg_surface[@#]{toplevels[box[-1]]}\.set_window_geometry"
-                                r"\((-?\d+), (-?\d+), (\d+), (\d+)\)", log)
-        width, height = (int(value) for value in geometries[-1][2:])
+        width, height = program.window_size("Informationen")
         left, top = session.box_origin(width, height, before, after)
         # The box's own frame: its outer ring the face above and left and black below and
         # right, its inner ring white and the shadow grey.

@@ -42,15 +42,7 @@ def check_scaled_box(session, path):
         wait_for(lambda: len(program.toplevel_titles()) > titles, 10, "Alt+I opened no window")
         time.sleep(0.5)
         shot = session.screenshot(os.path.join(session.workdir, "scaled-box.png"))
-        log = program.protocol()
-        toplevels = dict((toplevel, surface) for surface, toplevel in re.findall(
-            r"-> xdg_surface[@#](\d+)\.get_toplevel\(new id xdg_toplevel[@#](\d+)\)", log))
-        box = re.findall(r"-> xdg_toplevel[@#](\d+)\.set_title\(\"Informationen\"\)", log)
-        if not box:
-            raise CheckFailed("no toplevel is titled Informationen")
-        geometries = re.findall(rf"-> xdg_surface[@#]{toplevels[box[-1]]}\.set_window_geometry"
-                                r"\((-?\d+), (-?\d+), (\d+), (\d+)\)", log)
-        width, height = (int(value) for value in geometries[-1][2:])
+        width, height = program.window_size("Informationen")
         # The kiosk shell centres the box in its own pixels; the picture is in device pixels.
         left, top = ((ScaledSession.OUTPUT[0] - width) // 2 * SCALE, (ScaledSession.OUTPUT[1] - height) // 2 * SCALE)
         right, bottom = left + width * SCALE - 1, top + height * SCALE - 1
