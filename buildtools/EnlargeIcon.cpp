@@ -1,7 +1,10 @@
 // Build tool: writes the application icon enlarged by a whole factor, each pixel
-// repeated as a square, so that the pixel art stays crisp at every size a desktop asks for.
+// repeated as a square, so that the pixel art stays crisp at every size a desktop asks for;
+// the bitmap's corner colour, its background, becomes transparent.
 //
 //   kerbolan_enlarge_icon <icon.bmp> <factor> <out.png>
+
+#include "Resources.h"
 
 #include <QImage>
 
@@ -23,8 +26,7 @@ int main(int argc, char** argv)
     }
     // Without a smoothing filter Qt repeats each pixel; with a whole factor every source
     // pixel becomes exactly factor x factor pixels.
-    const QImage big = icon.convertToFormat(QImage::Format_RGB32)
-                           .scaled(icon.size() * factor, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    const QImage big = WithCornerColourAsAlpha(icon).scaled(icon.size() * factor, Qt::IgnoreAspectRatio, Qt::FastTransformation);
     if (!big.save(QString::fromLocal8Bit(argv[3]), "PNG")) {
         std::fprintf(stderr, "kerbolan_enlarge_icon: cannot write %s\n", argv[3]);
         return 1;

@@ -1,6 +1,5 @@
 #include "Resources.h"
 
-#include <QBitmap>
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
@@ -39,13 +38,22 @@ QImage ReadBitmapResource(const char* path)
     return image;
 }
 
-QPixmap WithCornerColourTransparent(const QImage& bitmap)
+QImage WithCornerColourAsAlpha(const QImage& bitmap)
 {
     if (bitmap.isNull())
         return {};
-    const QImage opaque = bitmap.convertToFormat(QImage::Format_RGB32);
-    const QRgb transparent = opaque.pixel(0, opaque.height() - 1);
-    QPixmap picture = QPixmap::fromImage(opaque);
-    picture.setMask(QBitmap::fromImage(opaque.createMaskFromColor(transparent, Qt::MaskInColor)));
+    QImage picture = bitmap.convertToFormat(QImage::Format_ARGB32);
+    const QRgb transparent = picture.pixel(0, picture.height() - 1);
+    for (int y = 0; y < picture.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        for (int x = 0; x < picture.width(); ++x)
+            if (line[x] == transparent)
+                line[x] = qRgba(qRed(transparent), qGreen(transparent), qBlue(transparent), 0);
+    }
     return picture;
+}
+
+QPixmap WithCornerColourTransparent(const QImage& bitmap)
+{
+    return QPixmap::fromImage(WithCornerColourAsAlpha(bitmap));
 }

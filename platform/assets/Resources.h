@@ -17,6 +17,9 @@ void WarnUndecodableResource(const char* path);
 // a warning when it is missing or cannot be decoded.
 QImage ReadBitmapResource(const char* path);
 
-// The bitmap as a picture in which every pixel of its lower-left pixel's colour is
-// transparent, as glyphs and symbols are drawn; a null picture for a null bitmap.
+// The bitmap with every pixel of its lower-left pixel's colour transparent (alpha 0, its RGB
+// kept), as glyphs, symbols and icons are shown; a null image for a null bitmap.
+QImage WithCornerColourAsAlpha(const QImage& bitmap);
+
+// The same as a picture to draw.
 QPixmap WithCornerColourTransparent(const QImage& bitmap);

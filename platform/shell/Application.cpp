@@ -88,9 +88,11 @@ void TApplication::SetTitle(const ByteText& title)
 
 void TApplication::SetIcon(const char* resourcePath)
 {
+    // The icon's corner colour is its background, as for the glyphs: a taskbar shows its own
+    // colour there.
     const QImage icon = ReadBitmapResource(resourcePath);
     if (!icon.isNull())
-        setWindowIcon(QIcon(QPixmap::fromImage(icon)));
+        setWindowIcon(QIcon(WithCornerColourTransparent(icon)));
 }
 
 QString TApplication::TitleText() const

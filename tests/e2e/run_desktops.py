@@ -40,6 +40,25 @@ WINDOW_MANAGERS = [("focusNew yes", "focus-new-yes.xml"), ("focusNew no", "focus
 CINZ_CODE_MIDDLE = control_middle("EdtCinZCode")
 
 
+def settled(read, what, wanted=None, within=5):
+    """What read() gives once it has stayed the same for half a second; given wanted (a test
+    of the value), once it has stayed so where wanted holds, or else the last seen value at
+    the end, for the caller's check to name. Without wanted, a value that never settles
+    fails."""
+    last, since = None, time.monotonic()
+    deadline = since + within
+    while time.monotonic() < deadline:
+        now = read()
+        if now != last:
+            last, since = now, time.monotonic()
+        elif now is not None and time.monotonic() - since >= 0.5 and (wanted is None or wanted(now)):
+            return now
+        time.sleep(0.1)
+    if wanted is not None and last is not None:
+        return last
+    raise CheckFailed(f"{what} did not settle: last seen {last}")
+
+
 class PlacementDesktop(run_e2e.Desktop):
     """The virtual display of the given size this runner stands on, openbox its window manager."""
 
@@ -60,27 +79,22 @@ class PlacementDesktop(run_e2e.Desktop):
         return (int(values["Absolute upper-left X"]) - left, int(values["Absolute upper-left Y"]) - top,
                 int(values["Width"]) + left + right, int(values["Height"]) + top + bottom)
 
-    def settled_outer(self, window, what):
-        """The outer rectangle once it has stayed the same for half a second."""
-        last, since = None, time.monotonic()
-        deadline = since + 5
-        while time.monotonic() < deadline:
-            now = self.outer(window)
-            if now != last:
-                last, since = now, time.monotonic()
-            elif now is not None and time.monotonic() - since >= 0.5:
-                return now
-            time.sleep(0.1)
-        raise CheckFailed(f"{what} did not settle: last seen {last}")
+    def settled_outer(self, window, what, wanted=None):
+        """The outer rectangle once it has stayed the same for half a second; given wanted (a
+        test of the rectangle), once it has stayed so where wanted holds, or else the last
+        seen within 5 s, for the caller's check to name. A busy machine can hold a window
+        manager's or the tool's move back for longer than the half second."""
+        return settled(lambda: self.outer(window), what, wanted)
 
     def centred(self, outer):
         width, height = self.size
         return (max(0, (width - outer[2]) // 2), max(0, (height - outer[3]) // 2))
 
     def expect_centred(self, window, what):
-        outer = self.settled_outer(window, what)
+        outer = self.settled_outer(window, what, lambda outer: outer[:2] == self.centred(outer))
         expect(outer[:2], self.centred(outer), f"{what}: outer top-left of {outer[2]}x{outer[3]}")
         return outer
+
 
     def shot(self, name):
         self.run(["import", "-window", "root", os.path.abspath(name)])

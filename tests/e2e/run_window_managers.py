@@ -37,7 +37,7 @@ import tempfile
 import time
 
 import run_e2e
-from run_desktops import PlacementDesktop, into_cinz_code
+from run_desktops import PlacementDesktop, into_cinz_code, settled
 from run_e2e import CheckFailed, Overrun, Program, expect, wait_for
 
 SCREEN = (1280, 1024)
@@ -481,7 +481,8 @@ def on_scaled_display(label, program_path):
                     raise CheckFailed(f"size steps in WM_NORMAL_HINTS: {hints.strip()}")
             report("main window at its own size, without size steps", own_size)
             def centred(window, what):
-                outer = desktop.settled_outer(window, what)
+                outer = desktop.settled_outer(window, what,
+                                              lambda outer: centred_near(outer, desktop.centred(outer), 1))
                 expect_centred_near(outer, desktop.centred(outer), what)
             report("main window centred", lambda: centred(program.window, "main window"))
             for kind in ("information dialog", "error box"):
@@ -515,6 +516,10 @@ def outer_from_tree(desktop, window):
             int(values["Width"]) + 2 * border, int(values["Height"]) + 2 * border)
 
 
+def centred_near(outer, wanted, pixels):
+    return max(abs(outer[0] - wanted[0]), abs(outer[1] - wanted[1])) <= pixels
+
+
 def expect_centred_near(outer, wanted, what):
     """On a scaled screen: the window centred to the device pixel, or said where it stands one
     off. The tool asks once more by the screen's own pixels; on a busy machine a window
@@ -529,15 +534,8 @@ def expect_centred_near(outer, wanted, what):
 
 
 def expect_centred_by_tree(desktop, window, what, scaled=False):
-    last, since = None, time.monotonic()
-    deadline = since + 5
-    while time.monotonic() < deadline:
-        now = outer_from_tree(desktop, window)
-        if now != last:
-            last, since = now, time.monotonic()
-        elif time.monotonic() - since >= 0.5:
-            break
-        time.sleep(0.1)
+    last = settled(lambda: outer_from_tree(desktop, window), what,
+                   lambda outer: centred_near(outer, desktop.centred(outer), 1 if scaled else 0))
     if scaled:
         expect_centred_near(last, desktop.centred(last), what)
     else:
@@ -606,7 +604,7 @@ def main():
              "--no-window-manager"],
             sys.executable, os.path.abspath(__file__), run_e2e.ON_DISPLAY, "scaled", label, sys.argv[1])
         runs[label] = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
-    failures = []
+    failures, failed_checks = [], []
     deadline = time.monotonic() + 220
     for name, run in runs.items():
         try:
@@ -623,7 +621,11 @@ def main():
         print(output, end="", flush=True)
         if run.returncode != 0:
             failures.append(name)
+            failed_checks.extend(line for line in output.splitlines() if line.startswith("FAIL "))
     if failures:
+        # The failed checks once more at the end, where a log cut to its head and tail keeps them.
+        for line in failed_checks:
+            print(line)
         print("window managers: failed: " + "; ".join(failures))
         return 1
     return 0

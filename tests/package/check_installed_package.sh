@@ -86,9 +86,10 @@ check_appstream_compose() {
 
 # The icon at 16, 24, 32, 48, 64, 128 and 256 pixels: 16, 24 and 32 are the pixel art as
 # drawn, 48 is the 24-pixel art and the larger ones the 32-pixel art with each pixel
-# repeated, not a smoothed enlargement.
+# repeated, not a smoothed enlargement. The art's background, teal, is transparent, and
+# nothing else is.
 check_icons() {
-    local icons=$work/tree/usr/share/icons/hicolor resources size art differing
+    local icons=$work/tree/usr/share/icons/hicolor resources size art icon differing
     resources=$(realpath "$(dirname "$0")/../../resources")
     for size in 16 24 32 48 64 128 256; do
         [ "$(identify -format '%wx%h' "$icons/${size}x$size/apps/kerbolan.png")" = "${size}x$size" ] \
@@ -97,9 +98,12 @@ check_icons() {
     for entry in 16:MAINICON16 24:MAINICON24 32:MAINICON 48:MAINICON24 64:MAINICON 128:MAINICON 256:MAINICON; do
         size=${entry%%:*}
         art=${entry#*:}
-        differing=$(convert "$resources/$art.bmp" -sample "${size}x$size" png:- \
-                    | compare -metric AE - "$icons/${size}x$size/apps/kerbolan.png" null: 2>&1) || true
-        [ "$differing" = 0 ] || fail "the ${size}x$size icon is not $art.bmp enlarged pixel for pixel ($differing pixels differ)"
+        icon=$icons/${size}x$size/apps/kerbolan.png
+        differing=$(convert "$resources/$art.bmp" -sample "${size}x$size" -alpha set -transparent '#008080' png32:- \
+                    | compare -metric AE - "$icon" null: 2>&1) || true
+        [ "$differing" = 0 ] || fail "the ${size}x$size icon is not $art.bmp enlarged pixel for pixel with its teal transparent ($differing pixels differ)"
+        [ "$(convert "$icon" -format '%[fx:p{0,0}.a] %[fx:p{w/2,h/2}.a]' info:)" = "0 1" ] \
+            || fail "the ${size}x$size icon is not transparent in its corner and opaque in its middle"
     done
 }
 

@@ -518,7 +518,13 @@ private slots:
     {
         const QIcon icon = form_->windowIcon();
         QVERIFY(!icon.isNull());
-        QCOMPARE(icon.pixmap(32, 32).size(), QSize(32, 32));
+        const QImage image = icon.pixmap(32, 32).toImage();
+        QCOMPARE(image.size(), QSize(32, 32));
+        // The art's teal background is transparent, so that a taskbar shows its own colour
+        // there; the art itself (white in the middle) is opaque.
+        QCOMPARE(qAlpha(image.pixel(0, 0)), 0);
+        QCOMPARE(qAlpha(image.pixel(31, 31)), 0);
+        QCOMPARE(image.pixel(16, 16), qRgb(255, 255, 255));
     }
 
     // The classic 3-D edges: the heading's raised edge just inside its bounds (highlight top
