@@ -1,22 +1,19 @@
 #include "Startup.h"
 
 #include "Accessibility.h"
-#include "AtSpiGuard.h"
 #include "Application.h"
 #include "ApplicationTitle.h"
 #include "ErrorBoxText.h"
 #include "ProcessMemory.h"
 #include "ProgramFile.h"
 
-#include <QAccessible>
 #include <QGuiApplication>
 
 std::unique_ptr<TApplication> MakeApplication(int& argc, char** argv)
 {
     GiveLargeBlocksBackWhenFreed();
     auto application = std::make_unique<TApplication>(argc, argv);
-    QAccessible::installFactory(AccessibleInterfaceOf);
-    GuardAtSpiCalls();
+    InstallAccessibility();
     application->SetTitle(ApplicationTitle(ProgramFilePath()));
     application->SetIcon(":/MAINICON.bmp");
     application->SetErrorTextRule(ErrorBoxText);

@@ -1,11 +1,13 @@
 #include "Accessibility.h"
 
+#include "AtSpiGuard.h"
 #include "BitBtn.h"
 #include "ButtonAccessibility.h"
 #include "Decorations.h"
 #include "Edit.h"
 #include "EditAccessibility.h"
 #include "Form.h"
+#include "HeldOff.h"
 #include "Image.h"
 #include "OwnTitleBar.h"
 #include "StringGrid.h"
@@ -56,6 +58,13 @@ QAccessibleInterface* AccessibleInterfaceOf(const QString&, QObject* object)
     if (auto* bar = dynamic_cast<TOwnTitleBar*>(object))
         return new QAccessibleWidget(bar, QAccessible::TitleBar);
     return nullptr;
+}
+
+void InstallAccessibility()
+{
+    QAccessible::installFactory(AccessibleInterfaceOf);
+    AnnounceHeldOffControls();
+    GuardAtSpiCalls();
 }
 
 void NameFieldsAfterTheirLabels(QWidget* form)

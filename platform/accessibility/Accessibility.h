@@ -11,8 +11,13 @@ class QWidget;
 
 // Interfaces for the controls Qt cannot describe by their base class: the edit fields, the
 // buttons, the table, the main window as a frame, the picture as a graphic and the group
-// boxes as named groupings. For QAccessible::installFactory.
+// boxes as named groupings. The one list of the classes with interfaces of their own.
 QAccessibleInterface* AccessibleInterfaceOf(const QString& className, QObject* object);
+
+// At start-up, once the application object stands: the interfaces above, the notice that
+// a box holds a window's controls off (HeldOff.h), and the check of every call from the
+// accessibility bus (AtSpiGuard.h).
+void InstallAccessibility();
 
 // Each edit field takes its name from the label on its row beside it: the label's caption
 // without "&" and the trailing colon. A field that already has a name keeps it.

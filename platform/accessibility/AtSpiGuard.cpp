@@ -1,13 +1,19 @@
 #include "AtSpiGuard.h"
 
+#include "HeldOff.h"
+
 #include <QAccessible>
+#include <QDBusArgument>
+#include <QDBusMetaType>
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusVirtualObject>
 #include <QHash>
+#include <QLibraryInfo>
 #include <QPointer>
+#include <QVersionNumber>
 
 #include <algorithm>
 #include <cstdio>
@@ -97,6 +103,58 @@ bool IsEdit(const QString& member)
     return member != u"CopyText";
 }
 
+// One entry of a text's list of ranges (AT-SPI's RangeList, "a(iisv)").
+struct TTextRange {
+    int start = 0;
+    int end = 0;
+    QString text;
+    QDBusVariant data;
+};
+
+QDBusArgument& operator<<(QDBusArgument& argument, const TTextRange& range)
+{
+    argument.beginStructure();
+    argument << range.start << range.end << range.text << range.data;
+    argument.endStructure();
+    return argument;
+}
+
+const QDBusArgument& operator>>(const QDBusArgument& argument, TTextRange& range)
+{
+    argument.beginStructure();
+    argument >> range.start >> range.end >> range.text >> range.data;
+    argument.endStructure();
+    return argument;
+}
+
+// An empty RangeList, ready to be sent.
+QVariant NoRanges()
+{
+    static const bool registered = [] {
+        qDBusRegisterMetaType<TTextRange>();
+        qDBusRegisterMetaType<QList<TTextRange>>();
+        return true;
+    }();
+    Q_UNUSED(registered);
+    return QVariant::fromValue(QList<TTextRange>{});
+}
+
+// Whether the edit the call asks for would be carried out whole, by the tool's own field.
+bool TakesEdit(const THeldOffAccessible& gate, const QString& member, const QVariantList& arguments)
+{
+    if (member == u"InsertText") {
+        const QString text = arguments.at(1).toString();
+        return gate.TakesEdit(arguments.at(0).toInt(), arguments.at(0).toInt(),
+                              QStringView(text).first(arguments.at(2).toInt()));
+    }
+    if (member == u"SetTextContents")
+        return gate.TakesEdit(0, std::numeric_limits<int>::max(), arguments.at(0).toString());
+    if (member == u"DeleteText" || member == u"CutText")
+        return gate.TakesEdit(arguments.at(0).toInt(), arguments.at(1).toInt(), {});
+    // A paste's text is the clipboard's, which the field judges once it has it.
+    return gate.TakesEdit(arguments.at(0).toInt(), arguments.at(0).toInt(), {});
+}
+
 TAtSpiVerdict Refused(const QString& error)
 {
     return {TAtSpiVerdict::Refuse, error, {}};
@@ -121,6 +179,15 @@ TAtSpiVerdict CheckAtSpiCall(QAccessibleInterface* target, const QString& interf
         if (expected != Signatures().constEnd() && *expected != signature)
             return Refused(QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs"));
     }
+    // The application's Id, which the registry sets: the bridge of Qt 6.4 to 6.11 takes any
+    // value as a number and never answers, so the caller waits out its timeout.
+    if (isProperty && name == u"Application" && member == u"SetId") {
+        if (arguments.size() != 1 || qvariant_cast<QDBusVariant>(arguments.at(0)).variant().metaType() != QMetaType::fromType<int>())
+            return Refused(QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs"));
+        if (QLibraryInfo::version() < QVersionNumber(6, 12))
+            verdict.kind = TAtSpiVerdict::PassThenReply;
+        return verdict;
+    }
     if (target == nullptr || !target->isValid())
         return verdict;
     const QString notSupported = QStringLiteral("org.a11y.atspi.Error.NotSupported");
@@ -143,11 +210,27 @@ TAtSpiVerdict CheckAtSpiCall(QAccessibleInterface* target, const QString& interf
             const int length = static_cast<int>(std::min<qsizetype>(text.size(), std::numeric_limits<int>::max()));
             verdict.arguments[2] = std::clamp(arguments.at(2).toInt(), 0, length);
         }
+        // The bridge answers "true" to every edit, carried out or not: the tool's own fields
+        // are asked first, and an edit they would take nothing of is not passed on.
+        const auto* gate = dynamic_cast<const THeldOffAccessible*>(target);
+        if (gate != nullptr && IsEdit(member) && !isProperty && !TakesEdit(*gate, member, verdict.arguments))
+            return {TAtSpiVerdict::AnswerFalse, {}, {}};
     }
 
-    // The bridge means to answer an empty list but sends no answer at all.
-    if (name == u"Text" && member == u"GetBoundedRanges")
-        return Refused(notSupported);
+    // Likewise for actions: one the control would not carry out (while a box is open, or
+    // none by that number) is answered "false".
+    if (name == u"Action" && member == u"DoAction" && !isProperty) {
+        const auto* gate = dynamic_cast<const THeldOffAccessible*>(target);
+        const QAccessibleActionInterface* actions = target->actionInterface();
+        if (gate != nullptr
+            && (actions == nullptr || !gate->TakesAction(actions->actionNames().value(arguments.at(0).toInt()))))
+            return {TAtSpiVerdict::AnswerFalse, {}, {}};
+    }
+
+    // The bridge means to answer an empty list but sends no answer at all: no range of a
+    // field's one line is reported by its place on the screen.
+    if (name == u"Text" && member == u"GetBoundedRanges" && !isProperty)
+        return {TAtSpiVerdict::Reply, {}, {NoRanges()}};
 
     if (name == u"Text" && member == u"GetRangeExtents" && !isProperty && target->textInterface() != nullptr) {
         // The bridge measures each offset from the start to the end, however far apart.
@@ -201,6 +284,8 @@ public:
         }
         TAtSpiVerdict verdict = CheckAtSpiCall(AccessibleAt(message.path()), interfaceName, member,
                                                message.signature(), arguments, isProperty);
+        if (verdict.kind == TAtSpiVerdict::PassThenReply)
+            return bridge_->handleMessage(message, connection) && connection.send(message.createReply());
         if (verdict.kind != TAtSpiVerdict::Pass)
             return Answer(connection, message, verdict);
         if (verdict.arguments != arguments) {
@@ -217,6 +302,8 @@ private:
     {
         if (verdict.kind == TAtSpiVerdict::AnswerFalse)
             return connection.send(message.createReply(false));
+        if (verdict.kind == TAtSpiVerdict::Reply)
+            return connection.send(message.createReply(verdict.arguments));
         return connection.send(message.createErrorReply(verdict.error, QStringLiteral("refused")));
     }
 

@@ -15,8 +15,10 @@ class QAccessibleInterface;
 struct TAtSpiVerdict {
     enum Kind {
         Pass,        // to the bridge, with `arguments`
-        AnswerFalse, // answered "false": an edit a read-only object cannot take
+        AnswerFalse, // answered "false": an edit or action the object would not carry out
         Refuse,      // answered with the D-Bus error `error`
+        Reply,       // answered with `arguments`, where the bridge would answer wrongly or not at all
+        PassThenReply, // to the bridge, which carries the call out without an answer; answered after
     };
     Kind kind = Pass;
     QString error;

@@ -2,15 +2,11 @@
 
 #include "Accessibility.h"
 #include "BitBtn.h"
-#include "HeldOff.h"
 
 #include <QKeySequence>
 #include <QMetaObject>
 
-TBitBtnAccessible::TBitBtnAccessible(TBitBtn* button) : QAccessibleWidget(button, QAccessible::Button)
-{
-    AnnounceWhenHeldOff(button->window());
-}
+TBitBtnAccessible::TBitBtnAccessible(TBitBtn* button) : THeldOffAccessible(button, QAccessible::Button) {}
 
 TBitBtn* TBitBtnAccessible::Button() const
 {
@@ -43,10 +39,8 @@ QString TBitBtnAccessible::text(QAccessible::Text type) const
 
 QAccessible::State TBitBtnAccessible::state() const
 {
-    QAccessible::State state = QAccessibleWidget::state();
+    QAccessible::State state = THeldOffAccessible::state();
     state.pressed = Button()->isDown();
-    if (IsHeldOffByABox(Button()))
-        state.disabled = true;
     return state;
 }
 
@@ -57,10 +51,8 @@ QStringList TBitBtnAccessible::actionNames() const
     return QStringList{pressAction()} + QAccessibleWidget::actionNames();
 }
 
-void TBitBtnAccessible::doAction(const QString& actionName)
+void TBitBtnAccessible::CarryOut(const QString& actionName)
 {
-    if (!Button()->isEnabled() || IsHeldOffByABox(Button()))
-        return;
     if (actionName == pressAction()) {
         // Once the call is answered: a box the click opens would keep the screen reader
         // waiting for its answer until the box closes.
@@ -72,7 +64,7 @@ void TBitBtnAccessible::doAction(const QString& actionName)
             },
             Qt::QueuedConnection);
     } else
-        QAccessibleWidget::doAction(actionName);
+        THeldOffAccessible::CarryOut(actionName);
 }
 
 QStringList TBitBtnAccessible::keyBindingsForAction(const QString& actionName) const

@@ -4,11 +4,11 @@
 // action carries the button's key (Alt and the letter after "&"), and which, while a box
 // is open over its window, reads as insensitive and cannot be pressed.
 
-#include <QAccessibleWidget>
+#include "HeldOff.h"
 
 class TBitBtn;
 
-class TBitBtnAccessible : public QAccessibleWidget {
+class TBitBtnAccessible : public THeldOffAccessible {
 public:
     explicit TBitBtnAccessible(TBitBtn* button);
 
@@ -18,8 +18,10 @@ public:
 
     // QAccessibleActionInterface
     QStringList actionNames() const override;
-    void doAction(const QString& actionName) override;
     QStringList keyBindingsForAction(const QString& actionName) const override;
+
+protected:
+    void CarryOut(const QString& actionName) override;
 
 private:
     TBitBtn* Button() const;

@@ -134,10 +134,7 @@ QString Rgb(const QColor& colour)
 
 } // namespace
 
-TEditAccessible::TEditAccessible(TEdit* field) : QAccessibleWidget(field, QAccessible::EditableText)
-{
-    AnnounceWhenHeldOff(field->window());
-}
+TEditAccessible::TEditAccessible(TEdit* field) : THeldOffAccessible(field, QAccessible::EditableText) {}
 
 TEdit* TEditAccessible::Field() const
 {
@@ -181,28 +178,20 @@ void TEditAccessible::setText(QAccessible::Text type, const QString& text)
 {
     if (type == QAccessible::Value) {
         // Taken as plain text, like typing it.
-        if (!Field()->isReadOnly() && !IsHeldOffByABox(Field()))
+        if (TakesEdit(0, characterCount(), text))
             Field()->setText(text);
         return;
     }
-    QAccessibleWidget::setText(type, text);
+    THeldOffAccessible::setText(type, text);
 }
 
 QAccessible::State TEditAccessible::state() const
 {
-    QAccessible::State state = QAccessibleWidget::state();
+    QAccessible::State state = THeldOffAccessible::state();
     state.readOnly = Field()->isReadOnly();
     state.editable = !Field()->isReadOnly();
     state.selectableText = true;
-    if (IsHeldOffByABox(Field()))
-        state.disabled = true;
     return state;
-}
-
-void TEditAccessible::doAction(const QString& actionName)
-{
-    if (!IsHeldOffByABox(Field()))
-        QAccessibleWidget::doAction(actionName);
 }
 
 void* TEditAccessible::interface_cast(QAccessible::InterfaceType type)
@@ -211,7 +200,7 @@ void* TEditAccessible::interface_cast(QAccessible::InterfaceType type)
         return static_cast<QAccessibleTextInterface*>(this);
     if (type == QAccessible::EditableTextInterface)
         return static_cast<QAccessibleEditableTextInterface*>(this);
-    return QAccessibleWidget::interface_cast(type);
+    return THeldOffAccessible::interface_cast(type);
 }
 
 void TEditAccessible::selection(int selectionIndex, int* startOffset, int* endOffset) const
@@ -236,13 +225,13 @@ void TEditAccessible::addSelection(int startOffset, int endOffset)
 
 void TEditAccessible::removeSelection(int selectionIndex)
 {
-    if (selectionIndex == 0 && !IsHeldOffByABox(Field()))
+    if (selectionIndex == 0 && !HeldOff())
         Field()->deselect();
 }
 
 void TEditAccessible::setSelection(int selectionIndex, int startOffset, int endOffset)
 {
-    if (selectionIndex != 0 || IsHeldOffByABox(Field()))
+    if (selectionIndex != 0 || HeldOff())
         return;
     const int start = ToField(std::min(startOffset, endOffset));
     const int end = ToField(std::max(startOffset, endOffset));
@@ -256,7 +245,7 @@ int TEditAccessible::cursorPosition() const
 
 void TEditAccessible::setCursorPosition(int position)
 {
-    if (IsHeldOffByABox(Field()))
+    if (HeldOff())
         return;
     Field()->setCursorPosition(ToField(position));
 }
@@ -317,7 +306,7 @@ int TEditAccessible::offsetAtPoint(const QPoint& point) const
 
 void TEditAccessible::scrollToSubstring(int startIndex, int endIndex)
 {
-    if (IsHeldOffByABox(Field()))
+    if (HeldOff())
         return;
     Field()->setCursorPosition(ToField(endIndex));
     Field()->setCursorPosition(ToField(startIndex));
@@ -349,14 +338,23 @@ void TEditAccessible::insertText(int offset, const QString& text)
     replaceText(offset, offset, text);
 }
 
+bool TEditAccessible::TakesEdit(int start, int end, QStringView text) const
+{
+    if (Field()->isReadOnly() || HeldOff())
+        return false;
+    // A text written into a field ends at its first NUL.
+    const qsizetype nul = text.indexOf(u'\0');
+    return Field()->TakesInsertion(ToField(std::min(start, end)), ToField(std::max(start, end)),
+                                   nul < 0 ? text : text.first(nul));
+}
+
 void TEditAccessible::replaceText(int startOffset, int endOffset, const QString& text)
 {
-    if (Field()->isReadOnly() || IsHeldOffByABox(Field()))
+    if (!TakesEdit(startOffset, endOffset, text))
         return;
     const int start = ToField(std::min(startOffset, endOffset));
     const int end = ToField(std::max(startOffset, endOffset));
-    // As if typed over a selection: the field's length limit holds, and a text written
-    // into a field ends at its first NUL.
+    // As if typed over a selection, in one step that can be undone.
     Field()->setSelection(start, end - start);
     Field()->insert(UpToFirstNul(text));
 }

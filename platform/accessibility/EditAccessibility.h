@@ -4,11 +4,11 @@
 // offset and in an empty field. A read-only field that holds nothing but one invisible
 // character reads as the name of that character.
 
-#include <QAccessibleWidget>
+#include "HeldOff.h"
 
 class TEdit;
 
-class TEditAccessible : public QAccessibleWidget,
+class TEditAccessible : public THeldOffAccessible,
                         public QAccessibleTextInterface,
                         public QAccessibleEditableTextInterface {
 public:
@@ -20,7 +20,6 @@ public:
     // While a box is open over the field's window, insensitive, and neither edited nor
     // moved in by any call.
     QAccessible::State state() const override;
-    void doAction(const QString& actionName) override;
     void* interface_cast(QAccessible::InterfaceType type) override;
 
     // QAccessibleTextInterface
@@ -48,6 +47,9 @@ public:
     void deleteText(int startOffset, int endOffset) override;
     void insertText(int offset, const QString& text) override;
     void replaceText(int startOffset, int endOffset, const QString& text) override;
+
+    // THeldOffAccessible: as the field takes a typed text (TEdit::TakesInsertion).
+    bool TakesEdit(int start, int end, QStringView text) const override;
 
 private:
     TEdit* Field() const;

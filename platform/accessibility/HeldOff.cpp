@@ -1,36 +1,69 @@
 #include "HeldOff.h"
 
-#include "BitBtn.h"
-#include "Edit.h"
-#include "StringGrid.h"
-
 #include <QAccessible>
 #include <QApplication>
 #include <QEvent>
 #include <QWidget>
 
-namespace {
-
-bool HasOwnInterface(const QWidget* widget)
+bool IsHeldOffByABox(const QWidget* control)
 {
-    return dynamic_cast<const TBitBtn*>(widget) != nullptr || dynamic_cast<const TEdit*>(widget) != nullptr
-        || dynamic_cast<const TStringGrid*>(widget) != nullptr;
+    const QWidget* modal = QApplication::activeModalWidget();
+    return modal != nullptr && control != nullptr && modal != control->window();
 }
 
+THeldOffAccessible::THeldOffAccessible(QWidget* control, QAccessible::Role role) : QAccessibleWidget(control, role) {}
+
+bool THeldOffAccessible::HeldOff() const
+{
+    return IsHeldOffByABox(widget());
+}
+
+QAccessible::State THeldOffAccessible::state() const
+{
+    QAccessible::State state = QAccessibleWidget::state();
+    if (HeldOff())
+        state.disabled = true;
+    return state;
+}
+
+bool THeldOffAccessible::TakesAction(const QString& actionName) const
+{
+    return widget()->isEnabled() && !HeldOff() && actionNames().contains(actionName);
+}
+
+bool THeldOffAccessible::TakesEdit(int, int, QStringView) const
+{
+    return false;
+}
+
+void THeldOffAccessible::doAction(const QString& actionName)
+{
+    if (TakesAction(actionName))
+        CarryOut(actionName);
+}
+
+void THeldOffAccessible::CarryOut(const QString& actionName)
+{
+    QAccessibleWidget::doAction(actionName);
+}
+
+namespace {
+
 // Qt tells a window when a modal one blocks it and when it lets it go.
-class TBlockWatcher : public QObject {
+class THeldOffAnnouncer : public QObject {
 public:
-    explicit TBlockWatcher(QWidget* window) : QObject(window) { window->installEventFilter(this); }
+    explicit THeldOffAnnouncer(QObject* parent) : QObject(parent) { qApp->installEventFilter(this); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if ((event->type() == QEvent::WindowBlocked || event->type() == QEvent::WindowUnblocked)
-            && QAccessible::isActive()) {
+            && QAccessible::isActive() && watched->isWidgetType()) {
             QAccessible::State changed;
             changed.disabled = true;
             for (QWidget* control : static_cast<QWidget*>(watched)->findChildren<QWidget*>()) {
-                if (!HasOwnInterface(control) || !control->isEnabled())
+                if (!control->isEnabled()
+                    || dynamic_cast<THeldOffAccessible*>(QAccessible::queryAccessibleInterface(control)) == nullptr)
                     continue;
                 QAccessibleStateChangeEvent change(control, changed);
                 QAccessible::updateAccessibility(&change);
@@ -42,17 +75,7 @@ protected:
 
 } // namespace
 
-bool IsHeldOffByABox(const QWidget* control)
+void AnnounceHeldOffControls()
 {
-    const QWidget* modal = QApplication::activeModalWidget();
-    return modal != nullptr && control != nullptr && modal != control->window();
-}
-
-void AnnounceWhenHeldOff(QWidget* window)
-{
-    for (QObject* child : window->children()) {
-        if (dynamic_cast<TBlockWatcher*>(child) != nullptr)
-            return;
-    }
-    new TBlockWatcher(window);
+    new THeldOffAnnouncer(qApp);
 }

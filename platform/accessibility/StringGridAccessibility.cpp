@@ -19,10 +19,7 @@ QString SpokenCellText(const ByteText& bytes)
 
 } // namespace
 
-TStringGridAccessible::TStringGridAccessible(TStringGrid* grid) : QAccessibleWidget(grid, QAccessible::Table)
-{
-    AnnounceWhenHeldOff(grid->window());
-}
+TStringGridAccessible::TStringGridAccessible(TStringGrid* grid) : THeldOffAccessible(grid, QAccessible::Table) {}
 
 TStringGridAccessible::~TStringGridAccessible()
 {
@@ -40,22 +37,14 @@ QString TStringGridAccessible::text(QAccessible::Text type) const
     // A table without a name of its own is named after the group it stands in.
     if (type == QAccessible::Name && Grid()->accessibleName().isEmpty() && Grid()->parentWidget() != nullptr)
         return Grid()->parentWidget()->accessibleName();
-    return QAccessibleWidget::text(type);
+    return THeldOffAccessible::text(type);
 }
 
 QAccessible::State TStringGridAccessible::state() const
 {
-    QAccessible::State state = QAccessibleWidget::state();
+    QAccessible::State state = THeldOffAccessible::state();
     state.extSelectable = true;
-    if (IsHeldOffByABox(Grid()))
-        state.disabled = true;
     return state;
-}
-
-void TStringGridAccessible::doAction(const QString& actionName)
-{
-    if (!IsHeldOffByABox(Grid()))
-        QAccessibleWidget::doAction(actionName);
 }
 
 int TStringGridAccessible::childCount() const

@@ -7,13 +7,14 @@
 // a lone character that draws as a blank or a box reads as its name, and an empty
 // cell as "leer".
 
-#include <QAccessibleWidget>
+#include "HeldOff.h"
+
 #include <QHash>
 #include <QPointer>
 
 class TStringGrid;
 
-class TStringGridAccessible : public QAccessibleWidget, public QAccessibleTableInterface {
+class TStringGridAccessible : public THeldOffAccessible, public QAccessibleTableInterface {
 public:
     explicit TStringGridAccessible(TStringGrid* grid);
     ~TStringGridAccessible() override;
@@ -24,9 +25,7 @@ public:
 
     // QAccessibleInterface
     QString text(QAccessible::Text type) const override;
-    // While a box is open over the window, insensitive, and its actions do nothing.
     QAccessible::State state() const override;
-    void doAction(const QString& actionName) override;
     int childCount() const override;
     QAccessibleInterface* child(int index) const override;
     int indexOfChild(const QAccessibleInterface* child) const override;

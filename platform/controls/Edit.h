@@ -28,6 +28,12 @@ public:
     // At most this many characters (code points), 0 for no limit.
     int MaxLength() const { return maxLength_; }
 
+    // Whether the field takes inserted in place of its text from start to end (UTF-16
+    // offsets within the text), as it would take it typed or pasted: a field with a length
+    // limit keeps as many of its first characters as fit, and takes nothing where not even
+    // the first fits; a field without one takes it whole within kLongestText, or not at all.
+    bool TakesInsertion(int start, int end, QStringView inserted) const;
+
     // The longest text the user can give a field, in UTF-16 units; a paste, a drop or an
     // input method's text that would make it longer is refused with a message, and the field
     // stays as it was. Qt lays a field's text out as one line and sizes that layout in a

@@ -201,6 +201,19 @@ bool TEdit::WouldBeTooLong(qsizetype inserted) const
     return text().size() - selectionLength() + inserted > kLongestText;
 }
 
+bool TEdit::TakesInsertion(int start, int end, QStringView inserted) const
+{
+    if (inserted.isEmpty())
+        return true;
+    const QString current = text();
+    const qsizetype from = std::clamp<qsizetype>(start, 0, current.size());
+    const qsizetype to = std::clamp<qsizetype>(end, from, current.size());
+    const QStringView replaced = QStringView(current).sliced(from, to - from);
+    if (maxLength_ > 0)
+        return CodePoints(current) - CodePoints(replaced) < maxLength_;
+    return current.size() - replaced.size() + inserted.size() <= kLongestText;
+}
+
 qsizetype TEdit::Room() const
 {
     if (maxLength_ <= 0)

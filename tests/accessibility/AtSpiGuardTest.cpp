@@ -8,6 +8,11 @@
 #include "Edit.h"
 
 #include <QAccessible>
+#include <QApplication>
+#include <QDBusVariant>
+#include <QDialog>
+#include <QLibraryInfo>
+#include <QVersionNumber>
 
 #include <limits>
 
@@ -29,6 +34,7 @@ private slots:
         form_ = ShowMainWindow();
         form_->EdtCinZCode->setText(QStringLiteral("65"));
         form_->EdtZinCCode->setText(QStringLiteral("65"));
+        form_->EdtZinCZeichen->setText(QStringLiteral("A"));
     }
     void cleanup() { form_.reset(); }
 
@@ -41,7 +47,8 @@ private slots:
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("error");
         QTest::addColumn<QVariantList>("passed");
-        const int pass = TAtSpiVerdict::Pass, no = TAtSpiVerdict::AnswerFalse, refuse = TAtSpiVerdict::Refuse;
+        const int pass = TAtSpiVerdict::Pass, no = TAtSpiVerdict::AnswerFalse, refuse = TAtSpiVerdict::Refuse,
+                  reply = TAtSpiVerdict::Reply;
         const QVariantList none;
         const QVariantList deleteAll{0, -(1 << 30)};
         const QVariantList insertLong{0, QStringLiteral("ab"), kMax};
@@ -64,6 +71,20 @@ private slots:
             << "EdtZinCCode" << "EditableText.CopyText" << "ii" << deleteAll << pass << "" << deleteAll;
         QTest::newRow("delete in a field")
             << "EdtCinZCode" << "EditableText.DeleteText" << "ii" << deleteAll << pass << "" << deleteAll;
+        // The one-character field holds "A": an edit that would keep none of its text is not
+        // made; one that replaces the "A" keeps its first character, as typing it would.
+        QTest::newRow("insert into the full one-character field")
+            << "EdtZinCZeichen" << "EditableText.InsertText" << "isi" << QVariantList{1, QStringLiteral("B"), 1} << no
+            << "" << none;
+        QTest::newRow("two characters for the one-character field")
+            << "EdtZinCZeichen" << "EditableText.SetTextContents" << "s" << QVariantList{QStringLiteral("XY")} << pass
+            << "" << QVariantList{QStringLiteral("XY")};
+        QTest::newRow("one character for the one-character field")
+            << "EdtZinCZeichen" << "EditableText.SetTextContents" << "s" << QVariantList{QStringLiteral("Z")} << pass
+            << "" << QVariantList{QStringLiteral("Z")};
+        QTest::newRow("insert over nothing in the one-character field")
+            << "EdtZinCZeichen" << "EditableText.InsertText" << "isi" << QVariantList{0, QStringLiteral("B"), 0} << pass
+            << "" << QVariantList{0, QStringLiteral("B"), 0};
         QTest::newRow("insert, longer than the text")
             << "EdtCinZCode" << "EditableText.InsertText" << "isi" << insertLong << pass << ""
             << QVariantList{0, QStringLiteral("ab"), 2};
@@ -81,8 +102,8 @@ private slots:
                 << QVariantList{from, to, 0u};
         }
         QTest::newRow("bounded ranges")
-            << "EdtCinZCode" << "Text.GetBoundedRanges" << "iiiiuuu" << QVariantList{0, 0, 9, 9, 0u, 0u, 0u} << refuse
-            << kNotSupported << none;
+            << "EdtCinZCode" << "Text.GetBoundedRanges" << "iiiiuuu" << QVariantList{0, 0, 9, 9, 0u, 0u, 0u} << reply
+            << "" << none;
         for (const auto& [call, signature] : {std::pair{"Table.GetColumnHeader", "i"}, {"Table.GetRowHeader", "i"},
                                               {"Table.GetCaption", ""}, {"Table.GetSelectedRows", ""},
                                               {"Table.IsRowSelected", "i"}, {"Table.GetRowDescription", "i"}}) {
@@ -104,7 +125,9 @@ private slots:
         QTest::newRow("range extents, no end")
             << "EdtCinZCode" << "Text.GetRangeExtents" << "i" << QVariantList{0} << refuse << kInvalidArgs << none;
         QTest::newRow("action out of range")
-            << "BitBtnSchliessen" << "Action.DoAction" << "i" << QVariantList{-1} << pass << "" << QVariantList{-1};
+            << "BitBtnSchliessen" << "Action.DoAction" << "i" << QVariantList{-1} << no << "" << none;
+        QTest::newRow("press") << "BitBtnAbbrechen" << "Action.DoAction" << "i" << QVariantList{0} << pass << ""
+                               << QVariantList{0};
     }
     void callsAreCheckedBeforeTheBridge()
     {
@@ -122,6 +145,62 @@ private slots:
         QCOMPARE(verdict.error, error);
         if (kind == TAtSpiVerdict::Pass)
             QCOMPARE(verdict.arguments, passed);
+    }
+
+    // While a box is open, no edit or press is carried out, and the client is told so;
+    // reading and copying still are.
+    void editsAndPressesWhileABoxIsOpenAnswerFalse_data()
+    {
+        QTest::addColumn<QString>("object");
+        QTest::addColumn<QString>("call");
+        QTest::addColumn<QString>("signature");
+        QTest::addColumn<QVariantList>("arguments");
+        QTest::addColumn<int>("kind");
+        const int pass = TAtSpiVerdict::Pass, no = TAtSpiVerdict::AnswerFalse;
+        QTest::newRow("set text") << "EdtZinCZeichen" << "EditableText.SetTextContents" << "s"
+                                  << QVariantList{QStringLiteral("Z")} << no;
+        QTest::newRow("insert") << "EdtCinZCode" << "EditableText.InsertText" << "isi"
+                                << QVariantList{0, QStringLiteral("1"), 1} << no;
+        QTest::newRow("delete") << "EdtCinZCode" << "EditableText.DeleteText" << "ii" << QVariantList{0, 1} << no;
+        QTest::newRow("cut") << "EdtCinZCode" << "EditableText.CutText" << "ii" << QVariantList{0, 1} << no;
+        QTest::newRow("paste") << "EdtCinZCode" << "EditableText.PasteText" << "i" << QVariantList{0} << no;
+        QTest::newRow("press") << "BitBtnAbbrechen" << "Action.DoAction" << "i" << QVariantList{0} << no;
+        QTest::newRow("copy") << "EdtCinZCode" << "EditableText.CopyText" << "ii" << QVariantList{0, 1} << pass;
+        QTest::newRow("read") << "EdtCinZCode" << "Text.GetText" << "ii" << QVariantList{0, 1} << pass;
+    }
+    void editsAndPressesWhileABoxIsOpenAnswerFalse()
+    {
+        QFETCH(QString, object);
+        QFETCH(QString, call);
+        QFETCH(QString, signature);
+        QFETCH(QVariantList, arguments);
+        QFETCH(int, kind);
+        QDialog box(form_.get());
+        box.setModal(true);
+        box.show();
+        QCOMPARE(QApplication::activeModalWidget(), &box);
+        const TAtSpiVerdict verdict = CheckAtSpiCall(Target(object), QStringLiteral("org.a11y.atspi.")
+                                                                         + call.section(u'.', 0, 0),
+                                                     call.section(u'.', 1), signature, arguments);
+        QCOMPARE(int(verdict.kind), kind);
+        QCOMPARE(form_->EdtZinCZeichen->text(), QStringLiteral("A"));
+        QCOMPARE(form_->EdtCinZCode->text(), QStringLiteral("65"));
+    }
+
+    // The registry sets the application's Id, a number; the bridge carries it out but never
+    // answers, on every Qt the tool is built for.
+    void applicationIdIsANumberAndAnswered()
+    {
+        QAccessibleInterface* root = QAccessible::queryAccessibleInterface(qApp);
+        const QString application = QStringLiteral("org.a11y.atspi.Application");
+        const TAtSpiVerdict number =
+            CheckAtSpiCall(root, application, "SetId", "", {QVariant::fromValue(QDBusVariant(7))}, true);
+        QCOMPARE(int(number.kind), int(QLibraryInfo::version() < QVersionNumber(6, 12) ? TAtSpiVerdict::PassThenReply
+                                                                                         : TAtSpiVerdict::Pass));
+        const TAtSpiVerdict text = CheckAtSpiCall(root, application, "SetId", "",
+                                                  {QVariant::fromValue(QDBusVariant(QStringLiteral("7")))}, true);
+        QCOMPARE(int(text.kind), int(TAtSpiVerdict::Refuse));
+        QCOMPARE(text.error, kInvalidArgs);
     }
 
     // A table's properties are read through its table interface as well.

@@ -8,6 +8,7 @@
 #include "EditAccessibility.h"
 
 #include <QAccessible>
+#include <QSignalSpy>
 
 #include <limits>
 
@@ -275,6 +276,11 @@ private slots:
         QAccessibleInterface* character = QAccessible::queryAccessibleInterface(form_->EdtZinCZeichen);
         character->editableTextInterface()->insertText(0, QStringLiteral("<b>x</b>"));
         QCOMPARE(form_->EdtZinCZeichen->text(), QStringLiteral("<")); // its limit is one
+        // Full: nothing is put in and taken out again, so nothing changes at all.
+        const QSignalSpy changes(form_->EdtZinCZeichen, &QLineEdit::textChanged);
+        character->editableTextInterface()->insertText(1, QStringLiteral("B"));
+        QCOMPARE(form_->EdtZinCZeichen->text(), QStringLiteral("<"));
+        QCOMPARE(changes.count(), 0);
 
         QAccessibleInterface* code = QAccessible::queryAccessibleInterface(form_->EdtCinZCode);
         code->editableTextInterface()->insertText(0, QStringLiteral("%s"));

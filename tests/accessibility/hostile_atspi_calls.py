@@ -262,6 +262,24 @@ def run(program, window, memo_text, position, fail):
     return None
 
 
+def check_application_id(program, fail):
+    """The registry sets the application's Id, a number: answered, and a text refused."""
+    properties = "org.freedesktop.DBus.Properties"
+    application = PREFIX + "Application"
+    try:
+        program.bus.call_blocking(program.name, ROOT, properties, "Set", "ssv", (application, "Id", i(7)),
+                                  timeout=ANSWER_WITHIN)
+    except dbus.exceptions.DBusException as error:
+        fail(f"setting the application's Id to 7: {error.get_dbus_name()}")
+    try:
+        program.bus.call_blocking(program.name, ROOT, properties, "Set", "ssv", (application, "Id", s("7")),
+                                  timeout=ANSWER_WITHIN)
+        fail("setting the application's Id to a text was taken")
+    except dbus.exceptions.DBusException as error:
+        if error.get_dbus_name() != "org.freedesktop.DBus.Error.InvalidArgs":
+            fail(f"setting the application's Id to a text: {error.get_dbus_name()}")
+
+
 def start(path, fail):
     program = Program(path)
     window = Window(program)
@@ -299,6 +317,7 @@ def main():
             program, window, memo_text = start(path, fail)
             position = run(program, window, memo_text, position, fail)
             if position is None:
+                check_application_id(program, fail)
                 print(f"{len(CALLS)} calls to {len(window.objects)} objects each")
         except AssertionError as missing:
             fail(f"nothing: {missing}")

@@ -162,7 +162,7 @@ class Window:
     def press(self, button):
         action = button.queryAction()
         names = [action.getName(i) for i in range(action.nActions)]
-        ask("press " + button.name, action.doAction, names.index("Press") if "Press" in names else 0)
+        return ask("press " + button.name, action.doAction, names.index("Press") if "Press" in names else 0)
 
     def type_into(self, field, text):
         editable = field.queryEditableText()
@@ -237,6 +237,20 @@ def check_conversions(window):
             check((start, end) == (0, len(expected)), f"{expected}: attributes ({start}-{end}) at {offset}")
         check_boundaries(f"code of {typed}", code)
         check_boundaries(f"character {typed}", character)
+
+    # The one-character field answers with what it did: full, it takes nothing; a text in place
+    # of its own, it takes.
+    editable = character.queryEditableText()
+    check(ask("insertText", editable.insertText, 1, "B", 1) is False, "insertText into the full field answered true")
+    check(text_of(character) == "A", f"the full one-character field became {text_of(character)!r}")
+    check(ask("setTextContents", editable.setTextContents, "Z") is True, "setTextContents answered false")
+    check(text_of(character) == "Z", f"the one-character field became {text_of(character)!r}, not 'Z'")
+    window.type_into(character, "A")
+    # Nothing of a field's one line is found by a box on the screen that misses it; a list
+    # all the same, as the protocol has it.
+    ranges = ask("getBoundedRanges", code.queryText().getBoundedRanges, -9999, -9999, 1, 1,
+                 pyatspi.DESKTOP_COORDS, pyatspi.TEXT_CLIP_NONE, pyatspi.TEXT_CLIP_NONE)
+    check(list(ranges) == [], f"getBoundedRanges gave {ranges!r}")
 
     code_field = window.field(TO_CHARACTER, "Code")
     result = window.field(TO_CHARACTER, "Zeichen")
@@ -440,12 +454,15 @@ def check_held_off(window):
         dialog, _ = box_texts(window.app, title)
         for obj in fields + buttons + [table]:
             check(held_off(obj), f"with the {opened_by} box open {obj.getRoleName()} {obj.name} reads as sensitive")
+        # Refused, and the client is told so.
         for field in fields:
-            ask("insertText", field.queryEditableText().insertText, 0, "7", 1)
-            ask("setTextContents", field.queryEditableText().setTextContents, "8")
+            check(ask("insertText", field.queryEditableText().insertText, 0, "7", 1) is False,
+                  f"with the {opened_by} box open inserting into {field.name} answered true")
+            check(ask("setTextContents", field.queryEditableText().setTextContents, "8") is False,
+                  f"with the {opened_by} box open setting the text of {field.name} answered true")
         for button in buttons:
             try:
-                window.press(button)
+                check(window.press(button) is False, f"with the {opened_by} box open pressing {button.name} answered true")
             except GLib.Error as error:  # the window went with an earlier button
                 check(False, f"with the {opened_by} box open {button.name} could not be pressed: {error}")
                 return
