@@ -10,6 +10,7 @@
 #include "HeldOff.h"
 #include "Image.h"
 #include "OwnTitleBar.h"
+#include "RoleNames.h"
 #include "StringGrid.h"
 #include "StringGridAccessibility.h"
 
@@ -63,6 +64,7 @@ QAccessibleInterface* AccessibleInterfaceOf(const QString&, QObject* object)
 void InstallAccessibility()
 {
     QAccessible::installFactory(AccessibleInterfaceOf);
+    InstallAtSpiRoleNames();
     AnnounceHeldOffControls();
     GuardAtSpiCalls();
 }

@@ -14,9 +14,9 @@ class QWidget;
 // boxes as named groupings. The one list of the classes with interfaces of their own.
 QAccessibleInterface* AccessibleInterfaceOf(const QString& className, QObject* object);
 
-// At start-up, once the application object stands: the interfaces above, the notice that
-// a box holds a window's controls off (HeldOff.h), and the check of every call from the
-// accessibility bus (AtSpiGuard.h).
+// At start-up, once the application object stands: the interfaces above, the German role
+// names (RoleNames.h), the notice that a box holds a window's controls off (HeldOff.h), and
+// the check of every call from the accessibility bus (AtSpiGuard.h).
 void InstallAccessibility();
 
 // Each edit field takes its name from the label on its row beside it: the label's caption

@@ -61,8 +61,11 @@ protected:
             && QAccessible::isActive() && watched->isWidgetType()) {
             QAccessible::State changed;
             changed.disabled = true;
-            for (QWidget* control : static_cast<QWidget*>(watched)->findChildren<QWidget*>()) {
-                if (!control->isEnabled()
+            auto* window = static_cast<QWidget*>(watched);
+            for (QWidget* control : window->findChildren<QWidget*>()) {
+                // A window owned by the blocked one (the main window by the application
+                // window) is told of its own blocking.
+                if (control->window() != window || !control->isEnabled()
                     || dynamic_cast<THeldOffAccessible*>(QAccessible::queryAccessibleInterface(control)) == nullptr)
                     continue;
                 QAccessibleStateChangeEvent change(control, changed);

@@ -1,0 +1,8 @@
+#pragma once
+
+// The names a screen reader says for the kinds of objects (label, push button, table, …), in
+// the German of AT-SPI's own catalogue. Qt's bridge names them from Qt's German catalogue,
+// which calls a label "Textfeld" and a picture "graphisch".
+
+// Installed after Qt's German translation, so that it is asked first. Once, at start-up.
+void InstallAtSpiRoleNames();
