@@ -13,6 +13,7 @@
 #include <QHash>
 #include <QLibraryInfo>
 #include <QPointer>
+#include <QRect>
 #include <QVersionNumber>
 
 #include <algorithm>
@@ -139,6 +140,17 @@ QVariant NoRanges()
     return QVariant::fromValue(QList<TTextRange>{});
 }
 
+// The object's rectangle from the corner of the window or dialog it stands in, as the bridge
+// finds that window.
+QRect InWindowCoordinates(QAccessibleInterface& object)
+{
+    QAccessibleInterface* window = &object;
+    while (window != nullptr && window->role() != QAccessible::Window && window->role() != QAccessible::Dialog)
+        window = window->parent();
+    const QRect rect = object.rect();
+    return window == nullptr ? rect : rect.translated(-window->rect().topLeft());
+}
+
 // Whether the edit the call asks for would be carried out whole, by the tool's own field.
 bool TakesEdit(const THeldOffAccessible& gate, const QString& member, const QVariantList& arguments)
 {
@@ -226,6 +238,12 @@ TAtSpiVerdict CheckAtSpiCall(QAccessibleInterface* target, const QString& interf
             && (actions == nullptr || !gate->TakesAction(actions->actionNames().value(arguments.at(0).toInt()))))
             return {TAtSpiVerdict::AnswerFalse, {}, {}};
     }
+
+    // In any but screen coordinates the bridge moves the object's left and top edges to the
+    // window's corner and keeps its right and bottom edges, so the size grows by the window's
+    // place; the same place with the object's own size.
+    if (name == u"Component" && member == u"GetExtents" && !isProperty && arguments.at(0).toUInt() != 0)
+        return {TAtSpiVerdict::Reply, {}, {QVariant::fromValue(InWindowCoordinates(*target))}};
 
     // The bridge means to answer an empty list but sends no answer at all: no range of a
     // field's one line is reported by its place on the screen.

@@ -187,6 +187,20 @@ private slots:
         QCOMPARE(form_->EdtCinZCode->text(), QStringLiteral("65"));
     }
 
+    // In window coordinates a control keeps its own size (the field is 88 x 24), placed from
+    // the window's corner; in screen coordinates the bridge answers rightly itself.
+    void extentsInWindowCoordinatesKeepTheSize()
+    {
+        const QString component = QStringLiteral("org.a11y.atspi.Component");
+        const TAtSpiVerdict window = CheckAtSpiCall(Target("EdtZinCZeichen"), component, "GetExtents", "u", {1u});
+        QCOMPARE(int(window.kind), int(TAtSpiVerdict::Reply));
+        QCOMPARE(window.arguments.size(), 1);
+        const QPoint fromCorner = form_->EdtZinCZeichen->mapTo(form_.get(), QPoint(0, 0));
+        QCOMPARE(window.arguments.front().toRect(), QRect(fromCorner, QSize(88, 24)));
+        QCOMPARE(int(CheckAtSpiCall(Target("EdtZinCZeichen"), component, "GetExtents", "u", {0u}).kind),
+                 int(TAtSpiVerdict::Pass));
+    }
+
     // The registry sets the application's Id, a number; the bridge carries it out but never
     // answers, on every Qt the tool is built for.
     void applicationIdIsANumberAndAnswered()

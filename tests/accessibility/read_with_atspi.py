@@ -203,6 +203,10 @@ def check_fields_and_names(window):
         check(states.contains(pyatspi.STATE_READ_ONLY) == read_only, f"{group}/{name}: read-only {not read_only}")
         check(states.contains(pyatspi.STATE_EDITABLE) != read_only, f"{group}/{name}: editable {read_only}")
         check("Text" in field.get_interfaces(), f"{group}/{name}: no text interface")
+        # 88 x 24 wherever the place is counted from.
+        for coords in (pyatspi.DESKTOP_COORDS, pyatspi.WINDOW_COORDS):
+            extents = ask("getExtents", field.queryComponent().getExtents, coords)
+            check((extents.width, extents.height) == (88, 24), f"{group}/{name}: extents {extents} in coordinates {coords}")
     names = [o.name for o in descendants(window.frame) if o.getRole() == pyatspi.ROLE_PUSH_BUTTON]
     check(sorted(names) == sorted(BUTTONS), f"buttons {names}")
     for group in (TO_CODE, TO_CHARACTER, "Auflistung"):
