@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QRect>
 #include <QVersionNumber>
+#include <QXmlStreamReader>
 
 #include <algorithm>
 #include <cstdio>
@@ -294,6 +295,8 @@ public:
             // The bridge takes the interface and the property's name without looking.
             const bool get = member == u"Get" && message.signature() == u"ss";
             const bool set = member == u"Set" && message.signature() == u"ssv";
+            if (member == u"GetAll" && message.signature() == u"s")
+                return connection.send(message.createReply(QVariant::fromValue(AllProperties(message, connection))));
             if (!get && !set)
                 return Answer(connection, message, Refused(QStringLiteral("org.freedesktop.DBus.Error.NotSupported")));
             interfaceName = arguments.at(0).toString();
@@ -316,6 +319,43 @@ public:
     }
 
 private:
+    // The bridge answers Get alone. GetAll gathers what Get answers for each property that
+    // the object's introspection lists under the interface, through the connection's local
+    // calls, which Qt delivers to this object at once and without the bus.
+    QVariantMap AllProperties(const QDBusMessage& message, const QDBusConnection& connection) const
+    {
+        QVariantMap all;
+        const QString interfaceName = message.arguments().at(0).toString();
+        for (const QString& property : PropertiesListed(bridge_->introspect(message.path()), interfaceName)) {
+            QDBusMessage get = QDBusMessage::createMethodCall(connection.baseService(), message.path(), kProperties,
+                                                              QStringLiteral("Get"));
+            get << interfaceName << property;
+            const QDBusMessage answer = connection.call(get, QDBus::Block, kLocalAnswerWithin);
+            if (answer.type() == QDBusMessage::ReplyMessage && answer.arguments().size() == 1)
+                all.insert(property, qvariant_cast<QDBusVariant>(answer.arguments().front()).variant());
+        }
+        return all;
+    }
+
+    static QStringList PropertiesListed(const QString& introspection, const QString& interfaceName)
+    {
+        QStringList properties;
+        QXmlStreamReader xml(QStringLiteral("<node>") + introspection + QStringLiteral("</node>"));
+        bool inside = false;
+        while (!xml.atEnd()) {
+            const QXmlStreamReader::TokenType token = xml.readNext();
+            if (token == QXmlStreamReader::StartElement && xml.name() == u"interface")
+                inside = xml.attributes().value(QStringLiteral("name")) == interfaceName;
+            else if (token == QXmlStreamReader::EndElement && xml.name() == u"interface")
+                inside = false;
+            else if (token == QXmlStreamReader::StartElement && inside && xml.name() == u"property")
+                properties << xml.attributes().value(QStringLiteral("name")).toString();
+        }
+        return properties;
+    }
+
+    static constexpr int kLocalAnswerWithin = 1000;
+
     static bool Answer(const QDBusConnection& connection, const QDBusMessage& message, const TAtSpiVerdict& verdict)
     {
         if (verdict.kind == TAtSpiVerdict::AnswerFalse)

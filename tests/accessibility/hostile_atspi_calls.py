@@ -262,6 +262,24 @@ def run(program, window, memo_text, position, fail):
     return None
 
 
+def check_answers(program, window, fail):
+    """What a client such as busctl asks of every object: all properties of an interface at
+    once, as the object's introspection lists them."""
+    field = window.fields[(TO_CODE, "Zeichen")]
+    for interface, wanted in (("Accessible", {"Name": "Zeichen", "ChildCount": 0}),
+                              ("Text", {"CharacterCount": 1}), ("Application", {"ToolkitName": "Qt"})):
+        path = ROOT if interface == "Application" else field
+        try:
+            got = program.call(path, "Properties", "GetAll", (s(PREFIX + interface),))
+        except dbus.exceptions.DBusException as error:
+            fail(f"GetAll of {interface}: {error.get_dbus_name()}")
+            continue
+        for name, value in wanted.items():
+            if got.get(name) != value:
+                fail(f"GetAll of {interface}: {name} is {got.get(name)!r}, not {value!r}")
+    check_application_id(program, fail)
+
+
 def check_application_id(program, fail):
     """The registry sets the application's Id, a number: answered, and a text refused."""
     properties = "org.freedesktop.DBus.Properties"
@@ -317,7 +335,7 @@ def main():
             program, window, memo_text = start(path, fail)
             position = run(program, window, memo_text, position, fail)
             if position is None:
-                check_application_id(program, fail)
+                check_answers(program, window, fail)
                 print(f"{len(CALLS)} calls to {len(window.objects)} objects each")
         except AssertionError as missing:
             fail(f"nothing: {missing}")
