@@ -31,8 +31,11 @@ public:
         QAccessible::installUpdateHandler(&Record);
     }
     static void Stop() { QAccessible::installUpdateHandler(nullptr); }
+    // The objects that reported a state change naming no state.
+    static QList<QObject*> NamelessStateChanges() { return namelessStateChanges_; }
     static void Clear()
     {
+        namelessStateChanges_.clear();
         events_.clear();
         modelChanges_.clear();
         textChanges_.clear();
@@ -69,8 +72,13 @@ private:
         case QAccessible::SelectionRemove:
         case QAccessible::Selection:
         case QAccessible::NameChanged:
+            events_.append({event->object(), {event->type(), event->child()}});
+            break;
         case QAccessible::StateChanged:
             events_.append({event->object(), {event->type(), event->child()}});
+            // A change that names no state tells a screen reader nothing to read again.
+            if (static_cast<QAccessibleStateChangeEvent*>(event)->changedStates() == QAccessible::State())
+                namelessStateChanges_.append(event->object());
             break;
         case QAccessible::TextInserted: {
             const auto* change = static_cast<QAccessibleTextInsertEvent*>(event);
@@ -98,6 +106,7 @@ private:
         }
     }
     static inline QList<std::pair<QObject*, Reported>> events_;
+    static inline QList<QObject*> namelessStateChanges_;
     static inline QList<QList<int>> modelChanges_;
     static void Add(QObject* source, QChar kind, int position, const QString& text)
     {
@@ -240,6 +249,7 @@ private slots:
         QCOMPARE(whileOpen.size(), controls.size());
         for (QWidget* control : controls)
             QCOMPARE(ReportedEvents::Of(control).count(once.front()), 2);
+        QCOMPARE(ReportedEvents::NamelessStateChanges(), QList<QObject*>{});
     }
 
 private:

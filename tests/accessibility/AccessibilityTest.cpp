@@ -222,6 +222,52 @@ private slots:
             QVERIFY(!Accessible(control)->state().disabled);
     }
 
+    // A press a screen reader asks for just before a box opens (the information button's,
+    // then "Abbrechen") waits its turn and finds the window held off: it clicks nothing
+    // behind the box, and the fields keep what they held.
+    void aPressAskedForBeforeABoxOpensIsNotCarriedOutBehindIt()
+    {
+        form_->EdtZinCZeichen->setText(QStringLiteral("A"));
+        const QString press = QAccessibleActionInterface::pressAction();
+        QString whileOpen;
+        const CapturedBox shown = CaptureMessageBoxes(
+            [&] {
+                Accessible(form_->BitBtnInformation)->actionInterface()->doAction(press);
+                Accessible(form_->BitBtnAbbrechen)->actionInterface()->doAction(press);
+                QCoreApplication::processEvents();
+            },
+            Qt::Key_Return,
+            [&](QMessageBox&) {
+                QCoreApplication::processEvents();
+                whileOpen = form_->EdtZinCZeichen->text();
+            });
+        QCoreApplication::processEvents();
+        QCOMPARE(shown.count, 1);
+        QCOMPARE(whileOpen, QStringLiteral("A"));
+        QCOMPARE(form_->EdtZinCZeichen->text(), QStringLiteral("A"));
+    }
+
+    // A button reads pressed while it is held down, and at no other time: not after a
+    // click, not after a press through its action.
+    void aButtonReadsPressedWhileHeldOnly()
+    {
+        TBitBtn* button = form_->BitBtnListungAuflisten;
+        QAccessibleInterface* iface = Accessible(button);
+        QVERIFY(!iface->state().pressed);
+        QTest::mousePress(button, Qt::LeftButton);
+        QVERIFY(iface->state().pressed);
+        QTest::mouseRelease(button, Qt::LeftButton);
+        QVERIFY(!iface->state().pressed);
+        iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCoreApplication::processEvents();
+        QVERIFY(!iface->state().pressed);
+        button->setFocus();
+        QTest::keyPress(button, Qt::Key_Space);
+        QVERIFY(iface->state().pressed);
+        QTest::keyRelease(button, Qt::Key_Space);
+        QVERIFY(!iface->state().pressed);
+    }
+
     void windowIsAFrameWithANamedPictureAndMemo()
     {
         QAccessibleInterface* window = Accessible(form_.get());

@@ -27,6 +27,14 @@ SEQUENCES = [
     (["dead_circumflex", "space"], "^"),
 ]
 
+# Keys that break a sequence off, and what may come of them: the key itself, with or without
+# the dead key's own character before it, but never nothing.
+BROKEN_OFF = [
+    (["dead_acute", "x"], ("x", "´x")),
+    (["dead_circumflex", "q"], ("q", "^q")),
+    (["dead_acute", "dead_acute", "a"], ("´a", "´´a", "á", "´á")),
+]
+
 
 def check_locale(desktop, program_path, locale):
     desktop.env.update({"LANG": locale, "LC_ALL": locale})
@@ -40,6 +48,14 @@ def check_locale(desktop, program_path, locale):
             got = desktop.copy_focused("the character field")
             if got != wanted:
                 problems.append(f"{' '.join(keys)} gives {got!r}, not {wanted!r}")
+        # A key that no sequence continues breaks it off and is typed itself, in the code
+        # field, which takes any length.
+        program.tab(run_e2e.CINZ_CODE)
+        for keys, wanted in BROKEN_OFF:
+            program.keys("ctrl+a", "BackSpace", *keys)
+            got = desktop.copy_focused("the code field")
+            if got not in wanted:
+                problems.append(f"{' '.join(keys)} gives {got!r}, not one of {wanted!r}")
         if program.proc.poll() is not None:
             problems.append(f"the program ended; stderr: {program.stderr_tail()}")
     finally:
