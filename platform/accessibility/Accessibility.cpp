@@ -3,6 +3,7 @@
 #include "AtSpiGuard.h"
 #include "BitBtn.h"
 #include "ButtonAccessibility.h"
+#include "Captions.h"
 #include "Decorations.h"
 #include "Edit.h"
 #include "EditAccessibility.h"
@@ -81,23 +82,7 @@ void NameFieldsAfterTheirLabels(QWidget* form)
         field->setAccessibleName(SpokenCaption(label->text()));
         // The buddy gives the label relation. With an "&" in the caption it would also
         // make a keyboard shortcut, which the window does not have.
-        if (label->buddy() == nullptr && !label->text().contains(u'&'))
+        if (label->buddy() == nullptr && !HasAcceleratorMark(label->text()))
             label->setBuddy(field);
     }
-}
-
-QString SpokenCaption(const QString& caption)
-{
-    QString spoken;
-    spoken.reserve(caption.size());
-    for (qsizetype i = 0; i < caption.size(); ++i) {
-        if (caption[i] == u'&') {
-            if (++i == caption.size())
-                break;
-        }
-        spoken += caption[i];
-    }
-    while (!spoken.isEmpty() && (spoken.back() == u':' || spoken.back().isSpace()))
-        spoken.chop(1);
-    return spoken;
 }

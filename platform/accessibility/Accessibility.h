@@ -23,6 +23,3 @@ void InstallAccessibility();
 // without "&" and the trailing colon. A field that already has a name keeps it.
 void NameFieldsAfterTheirLabels(QWidget* form);
 
-// A caption as a screen reader should say it: "&&" becomes "&", any other "&" goes, and
-// so do trailing colons and blanks.
-QString SpokenCaption(const QString& caption);

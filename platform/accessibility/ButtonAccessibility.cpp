@@ -1,7 +1,7 @@
 #include "ButtonAccessibility.h"
 
-#include "Accessibility.h"
 #include "BitBtn.h"
+#include "Captions.h"
 
 #include <QKeySequence>
 #include <QMetaObject>

@@ -1,6 +1,7 @@
 #include "BitBtn.h"
 
 #include "AnsiCodePage.h"
+#include "Captions.h"
 #include "Resources.h"
 
 #include <QHash>
@@ -9,7 +10,6 @@
 #include <QStyleOptionFocusRect>
 #include <QStylePainter>
 
-#include <cctype>
 
 namespace {
 
@@ -48,19 +48,6 @@ QPixmap GlyphOf(TBitBtnKind kind)
     }
     glyphs.insert(static_cast<int>(kind), glyph);
     return glyph;
-}
-
-char AcceleratorOf(const QString& caption)
-{
-    for (qsizetype i = 0; i + 1 < caption.size(); ++i) {
-        if (caption[i] != u'&')
-            continue;
-        const QChar letter = caption[i + 1];
-        if (letter != u'&' && letter.unicode() < 0x80)
-            return static_cast<char>(std::toupper(letter.toLatin1()));
-        ++i;
-    }
-    return 0;
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "MessageBox.h"
 
+#include "Captions.h"
 #include "FixedSize.h"
 #include "Form.h"
 #include "MessageText.h"
@@ -264,7 +265,7 @@ void TMessageBox::keyPressEvent(QKeyEvent* event)
     const QString rule = QStringLiteral("---------------------------\n");
     QString copied = rule + windowTitle() + u'\n' + rule + wholeText_ + u'\n' + rule;
     for (QAbstractButton* button : buttons_)
-        copied += button->text().remove(u'&') + u' ';
+        copied += WithoutAcceleratorMarks(button->text()) + u' ';
     copied.chop(1);
     copied += u'\n' + rule;
     QGuiApplication::clipboard()->setText(copied);

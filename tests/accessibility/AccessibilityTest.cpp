@@ -5,6 +5,7 @@
 #include "WidgetTestSupport.h"
 
 #include "Accessibility.h"
+#include "Captions.h"
 
 #include <QAccessible>
 #include <QDialog>
