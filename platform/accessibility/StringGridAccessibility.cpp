@@ -19,6 +19,16 @@ QString SpokenCellText(const ByteText& bytes)
 
 } // namespace
 
+int GridRowOfTableRow(const TStringGrid& grid, int tableRow)
+{
+    return tableRow + grid.FixedRows();
+}
+
+int TableRowOfGridRow(const TStringGrid& grid, int gridRow)
+{
+    return gridRow < grid.FixedRows() ? -1 : gridRow - grid.FixedRows();
+}
+
 TStringGridAccessible::TStringGridAccessible(TStringGrid* grid) : THeldOffAccessible(grid, QAccessible::Table) {}
 
 TStringGridAccessible::~TStringGridAccessible()
@@ -112,7 +122,7 @@ void* TStringGridAccessible::interface_cast(QAccessible::InterfaceType type)
 QAccessibleInterface* TStringGridAccessible::cellAt(int row, int column) const
 {
     if (row >= 0 && row < rowCount() && column >= 0 && column < columnCount())
-        return GridCell(column, row + Grid()->FixedRows());
+        return GridCell(column, GridRowOfTableRow(*Grid(), row));
     // Qt's bridge asks a cell of any row and column a client names, and goes on to read it
     // without looking whether it got one: a question about a place outside the table would
     // end the program. It gets a cell that is nowhere, no child of the table.
@@ -143,7 +153,7 @@ QString TStringGridAccessible::rowDescription(int row) const
 {
     if (row < 0 || row >= rowCount())
         return {};
-    return SpokenCellText(Grid()->Cells().Cell(0, row + Grid()->FixedRows()));
+    return SpokenCellText(Grid()->Cells().Cell(0, GridRowOfTableRow(*Grid(), row)));
 }
 
 int TStringGridAccessible::columnCount() const
@@ -153,7 +163,7 @@ int TStringGridAccessible::columnCount() const
 
 int TStringGridAccessible::rowCount() const
 {
-    return Grid()->RowCount() - Grid()->FixedRows();
+    return TableRowOfGridRow(*Grid(), Grid()->RowCount());
 }
 
 int TStringGridAccessible::selectedColumnCount() const
@@ -177,7 +187,7 @@ QList<int> TStringGridAccessible::selectedRows() const
 {
     QList<int> rows;
     for (int row = Grid()->Selection().Top(); row <= Grid()->Selection().Bottom(); ++row)
-        rows.append(row - Grid()->FixedRows());
+        rows.append(TableRowOfGridRow(*Grid(), row));
     return rows;
 }
 
@@ -192,7 +202,7 @@ bool TStringGridAccessible::isRowSelected(int row) const
     // A client may ask for any row; only one of the table's is turned into a grid row.
     if (row < 0 || row >= rowCount())
         return false;
-    return Grid()->Selection().Contains(row + Grid()->FixedRows());
+    return Grid()->Selection().Contains(GridRowOfTableRow(*Grid(), row));
 }
 
 TStringGridCellAccessible::TStringGridCellAccessible(TStringGrid* grid, int col, int row)
@@ -272,9 +282,7 @@ void* TStringGridCellAccessible::interface_cast(QAccessible::InterfaceType type)
 
 int TStringGridCellAccessible::rowIndex() const
 {
-    if (!grid_ || row_ < grid_->FixedRows())
-        return -1;
-    return row_ - grid_->FixedRows();
+    return grid_ ? TableRowOfGridRow(*grid_, row_) : -1;
 }
 
 bool TStringGridCellAccessible::IsHeader() const

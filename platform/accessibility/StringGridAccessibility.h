@@ -14,6 +14,11 @@
 
 class TStringGrid;
 
+// The table's rows are the grid's rows below the header row: the one numbering as the other.
+// A header row is no table row (-1).
+int GridRowOfTableRow(const TStringGrid& grid, int tableRow);
+int TableRowOfGridRow(const TStringGrid& grid, int gridRow);
+
 class TStringGridAccessible : public THeldOffAccessible, public QAccessibleTableInterface {
 public:
     explicit TStringGridAccessible(TStringGrid* grid);
