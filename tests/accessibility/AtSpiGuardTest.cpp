@@ -85,6 +85,14 @@ private slots:
         QTest::newRow("insert over nothing in the one-character field")
             << "EdtZinCZeichen" << "EditableText.InsertText" << "isi" << QVariantList{0, QStringLiteral("B"), 0} << pass
             << "" << QVariantList{0, QStringLiteral("B"), 0};
+        // "65" and as much again as the longest text a field takes, less one: one too many.
+        const QString longest(TEdit::kLongestText - 1, u'7');
+        QTest::newRow("insert beyond the longest text")
+            << "EdtCinZCode" << "EditableText.InsertText" << "isi"
+            << QVariantList{2, longest, static_cast<int>(longest.size())} << no << "" << none;
+        QTest::newRow("set text beyond the longest text")
+            << "EdtCinZCode" << "EditableText.SetTextContents" << "s" << QVariantList{longest + QStringLiteral("77")} << no << ""
+            << none;
         QTest::newRow("insert, longer than the text")
             << "EdtCinZCode" << "EditableText.InsertText" << "isi" << insertLong << pass << ""
             << QVariantList{0, QStringLiteral("ab"), 2};
