@@ -10,6 +10,7 @@ under AddressSanitizer), and the edit fields and the memo must hold what they he
 where the call was an edit the field can take. Exits non-zero if any of it fails.
 --keep-going starts the program again after a call it did not survive, to list them all.
 """
+import gettext
 import os
 import subprocess
 import sys
@@ -17,6 +18,10 @@ import tempfile
 import time
 
 import dbus
+import gi
+
+gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi  # noqa: E402
 
 ANSWER_WITHIN = 2.0        # seconds for one call and for the query after it
 MEMORY_SLACK = 20 << 20    # bytes the program may grow by over the whole run
@@ -278,6 +283,25 @@ def check_answers(program, window, fail):
             if got.get(name) != value:
                 fail(f"GetAll of {interface}: {name} is {got.get(name)!r}, not {value!r}")
     check_application_id(program, fail)
+    check_role_names(program, window, fail)
+
+
+def check_role_names(program, window, fail):
+    """Each kind of object named in German as this system's AT-SPI names it, asked of the
+    program itself: newer AT-SPI clients name roles on their own side and never ask. A role
+    AT-SPI has no German for keeps Qt's."""
+    german = gettext.translation("at-spi2-core", languages=["de"])
+    seen = set()
+    for what, path in window.objects:
+        role = int(program.call(path, "Accessible", "GetRole", ()))
+        if role in seen:
+            continue
+        seen.add(role)
+        english = Atspi.role_get_name(Atspi.Role(role))
+        wanted = german.gettext(english)
+        said = str(program.call(path, "Accessible", "GetLocalizedRoleName", ()))
+        if wanted != english and said != wanted:
+            fail(f"{what} is named {said!r}, not {wanted!r}")
 
 
 def check_application_id(program, fail):

@@ -6,7 +6,6 @@ Runs inside a session with an accessibility bus. Exits non-zero if any check fai
 Every call into the program must answer within a second: a query that hangs the program
 fails the run instead of hanging it.
 """
-import gettext
 import os
 import signal
 import subprocess
@@ -219,18 +218,6 @@ def check_fields_and_names(window):
     # Read once: as its text, not again as its description.
     check(len(memo) == 1 and text_of(memo[0]) == MEMO and memo[0].description == "",
           "the description memo's name, text and no description")
-    # Each kind of object named as AT-SPI's own German catalogue names it; the table's many
-    # cells by the first few.
-    german = gettext.translation("at-spi2-core", languages=["de"])
-    seen = set()
-    for obj in [window.frame, *descendants(window.frame)]:
-        role = obj.getRole()
-        if role in seen:
-            continue
-        seen.add(role)
-        wanted = german.gettext(Atspi.role_get_name(role))
-        said = ask("getLocalizedRoleName", obj.getLocalizedRoleName)
-        check(said == wanted, f"{obj.getRoleName()} {obj.name!r} is named {said!r}, not {wanted!r}")
     for button in (o for o in descendants(window.frame) if o.getRole() == pyatspi.ROLE_PUSH_BUTTON):
         action = button.queryAction()
         names = [action.getName(i) for i in range(action.nActions)]
