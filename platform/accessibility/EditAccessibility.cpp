@@ -4,135 +4,9 @@
 #include "Characters.h"
 #include "Edit.h"
 #include "HeldOff.h"
-
-#include <QTextBoundaryFinder>
+#include "TextPieces.h"
 
 #include <algorithm>
-#include <limits>
-#include <vector>
-
-namespace {
-
-// How far either side of the offset a word, sentence or character is looked for. Finding
-// boundaries costs time in the length of the text looked at, and a screen reader asks at
-// every move of the cursor, whatever was pasted into the field.
-constexpr int kReach = 4096;
-
-int Length(const QString& text)
-{
-    return static_cast<int>(std::min<qsizetype>(text.size(), std::numeric_limits<int>::max()));
-}
-
-// The boundaries of one kind in text[from, to), as offsets into text, from `from` up to
-// `to` inclusive. Each step of the finder moves forward, so the walk ends.
-std::vector<int> Boundaries(const QString& text, int from, int to, QTextBoundaryFinder::BoundaryType type)
-{
-    const QString part = text.mid(from, to - from);
-    QTextBoundaryFinder finder(type, part);
-    std::vector<int> found{from};
-    for (qsizetype at = finder.toNextBoundary(); at > 0 && at <= part.size(); at = finder.toNextBoundary()) {
-        // Between two blanks or two marks a word finder may still report a boundary that
-        // neither starts nor ends a word; the blanks stay one piece.
-        const bool itemEdge = type != QTextBoundaryFinder::Word
-                              || (finder.boundaryReasons()
-                                  & (QTextBoundaryFinder::StartOfItem | QTextBoundaryFinder::EndOfItem));
-        if (itemEdge || at == part.size())
-            found.push_back(from + static_cast<int>(at));
-        if (at == part.size())
-            break;
-    }
-    if (found.back() != to)
-        found.push_back(to);
-    return found;
-}
-
-// The piece of the given kind that holds the character at `probe` (0 <= probe < length).
-TTextPiece PieceHolding(const QString& text, int probe, QTextBoundaryFinder::BoundaryType type)
-{
-    const int length = Length(text);
-    int from = std::max(0, probe - kReach);
-    int to = std::min(length, probe + 1 + kReach);
-    // Never cut a character in two.
-    if (from > 0 && text[from].isLowSurrogate())
-        --from;
-    if (to < length && text[to].isLowSurrogate())
-        ++to;
-    const std::vector<int> bounds = Boundaries(text, from, to, type);
-    const auto next = std::upper_bound(bounds.begin(), bounds.end(), probe);
-    return {*(next - 1), *next};
-}
-
-} // namespace
-
-TTextPiece PieceAt(const QString& text, int offset, QAccessible::TextBoundaryType boundary)
-{
-    const int length = Length(text);
-    if (offset < 0 || offset > length)
-        return {};
-    if (length == 0)
-        return {0, 0};
-    switch (boundary) {
-    case QAccessible::CharBoundary:
-        if (offset == length)
-            return {length, length};
-        return PieceHolding(text, offset, QTextBoundaryFinder::Grapheme);
-    case QAccessible::WordBoundary:
-        return PieceHolding(text, std::min(offset, length - 1), QTextBoundaryFinder::Word);
-    case QAccessible::SentenceBoundary:
-        return PieceHolding(text, std::min(offset, length - 1), QTextBoundaryFinder::Sentence);
-    case QAccessible::LineBoundary:
-    case QAccessible::ParagraphBoundary:
-    case QAccessible::NoBoundary:
-        break;
-    }
-    // The field has one line.
-    return {0, length};
-}
-
-TTextPiece PieceBefore(const QString& text, int offset, QAccessible::TextBoundaryType boundary)
-{
-    const TTextPiece at = PieceAt(text, offset, boundary);
-    if (at.start < 0)
-        return at;
-    if (at.start == 0)
-        return {0, 0};
-    return PieceAt(text, at.start - 1, boundary);
-}
-
-TTextPiece PieceAfter(const QString& text, int offset, QAccessible::TextBoundaryType boundary)
-{
-    const TTextPiece at = PieceAt(text, offset, boundary);
-    if (at.start < 0)
-        return at;
-    const int length = Length(text);
-    if (at.end >= length)
-        return {length, length};
-    return PieceAt(text, at.end, boundary);
-}
-
-namespace {
-
-QString TextOf(const QString& text, const TTextPiece& piece, int* startOffset, int* endOffset)
-{
-    *startOffset = piece.start;
-    *endOffset = piece.end;
-    return piece.start < 0 ? QString() : text.mid(piece.start, piece.end - piece.start);
-}
-
-// An attribute value must not carry the separators of the attribute list.
-QString AttributeValue(QString value)
-{
-    value.remove(u';');
-    value.remove(u':');
-    return value;
-}
-
-QString Rgb(const QColor& colour)
-{
-    return QStringLiteral("rgb(%1,%2,%3)").arg(colour.red()).arg(colour.green()).arg(colour.blue());
-}
-
-} // namespace
 
 TEditAccessible::TEditAccessible(TEdit* field) : THeldOffAccessible(field, QAccessible::EditableText) {}
 
@@ -163,7 +37,7 @@ int TEditAccessible::ToSpoken(int fieldOffset) const
 int TEditAccessible::ToField(int spokenOffset) const
 {
     if (!IsSpokenAsName())
-        return std::clamp(spokenOffset, 0, Length(Field()->text()));
+        return std::clamp(spokenOffset, 0, TextLength(Field()->text()));
     return spokenOffset <= 0 ? 0 : 1;
 }
 
@@ -253,7 +127,7 @@ void TEditAccessible::setCursorPosition(int position)
 QString TEditAccessible::text(int startOffset, int endOffset) const
 {
     const QString spoken = Spoken();
-    const int length = Length(spoken);
+    const int length = TextLength(spoken);
     const int start = std::clamp(startOffset, 0, length);
     // A negative end reads to the end of the text.
     const int end = endOffset < 0 ? length : std::clamp(endOffset, 0, length);
@@ -264,26 +138,26 @@ QString TEditAccessible::textBeforeOffset(int offset, QAccessible::TextBoundaryT
                                           int* startOffset, int* endOffset) const
 {
     const QString spoken = Spoken();
-    return TextOf(spoken, PieceBefore(spoken, offset, boundaryType), startOffset, endOffset);
+    return TextOfPiece(spoken, PieceBefore(spoken, offset, boundaryType), startOffset, endOffset);
 }
 
 QString TEditAccessible::textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType,
                                          int* startOffset, int* endOffset) const
 {
     const QString spoken = Spoken();
-    return TextOf(spoken, PieceAfter(spoken, offset, boundaryType), startOffset, endOffset);
+    return TextOfPiece(spoken, PieceAfter(spoken, offset, boundaryType), startOffset, endOffset);
 }
 
 QString TEditAccessible::textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType,
                                       int* startOffset, int* endOffset) const
 {
     const QString spoken = Spoken();
-    return TextOf(spoken, PieceAt(spoken, offset, boundaryType), startOffset, endOffset);
+    return TextOfPiece(spoken, PieceAt(spoken, offset, boundaryType), startOffset, endOffset);
 }
 
 int TEditAccessible::characterCount() const
 {
-    return Length(Spoken());
+    return TextLength(Spoken());
 }
 
 QRect TEditAccessible::characterRect(int offset) const
@@ -317,15 +191,7 @@ QString TEditAccessible::attributes(int, int* startOffset, int* endOffset) const
     // One font and one pair of colours for the whole field: its text is a single run.
     *startOffset = 0;
     *endOffset = characterCount();
-    const QFont& font = Field()->font();
-    QString attributes = QStringLiteral("font-family:%1;").arg(AttributeValue(font.family()));
-    if (font.pointSizeF() > 0)
-        attributes += QStringLiteral("font-size:%1pt;").arg(font.pointSizeF());
-    attributes += QStringLiteral("font-weight:%1;").arg(font.bold() ? 700 : 400);
-    attributes += QStringLiteral("font-style:%1;").arg(font.italic() ? u"italic" : u"normal");
-    attributes += QStringLiteral("color:%1;").arg(Rgb(Field()->palette().color(QPalette::Text)));
-    attributes += QStringLiteral("background-color:%1;").arg(Rgb(Field()->palette().color(QPalette::Base)));
-    return attributes;
+    return FontAndColourAttributes(*Field());
 }
 
 void TEditAccessible::deleteText(int startOffset, int endOffset)

@@ -60,15 +60,3 @@ private:
     int ToSpoken(int fieldOffset) const;
     int ToField(int spokenOffset) const;
 };
-
-// The piece of text around offset for the given kind of boundary: its start and end come
-// back in start and end. Each kind ends at the text's end; at the end itself a character
-// is empty and a word, sentence or line is the last one. An offset outside the text gives
-// nothing and -1 for both.
-struct TTextPiece {
-    int start = -1;
-    int end = -1;
-};
-TTextPiece PieceAt(const QString& text, int offset, QAccessible::TextBoundaryType boundary);
-TTextPiece PieceBefore(const QString& text, int offset, QAccessible::TextBoundaryType boundary);
-TTextPiece PieceAfter(const QString& text, int offset, QAccessible::TextBoundaryType boundary);

@@ -9,6 +9,7 @@
 #include "EditAccessibility.h"
 #include "FuzzInput.h"
 #include "FuzzText.h"
+#include "TextPieces.h"
 
 #include <QAccessible>
 
