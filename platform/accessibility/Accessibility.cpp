@@ -10,6 +10,8 @@
 #include "Form.h"
 #include "HeldOff.h"
 #include "Image.h"
+#include "Memo.h"
+#include "MemoAccessibility.h"
 #include "OwnTitleBar.h"
 #include "RoleNames.h"
 #include "StringGrid.h"
@@ -51,6 +53,8 @@ QAccessibleInterface* AccessibleInterfaceOf(const QString&, QObject* object)
         return new TEditAccessible(field);
     if (auto* button = dynamic_cast<TBitBtn*>(object))
         return new TBitBtnAccessible(button);
+    if (auto* memo = dynamic_cast<TMemo*>(object))
+        return new TMemoAccessible(memo);
     if (auto* form = dynamic_cast<TForm*>(object))
         return new QAccessibleWidget(form, QAccessible::Window);
     if (auto* image = dynamic_cast<TImage*>(object))

@@ -165,7 +165,7 @@ private slots:
                                        form_->BitBtnZinCUmwandeln,    form_->BitBtnCinZUmwandeln,
                                        form_->BitBtnListungAuflisten, form_->BitBtnAbbrechen,
                                        form_->BitBtnInformation,      form_->BitBtnSchliessen,
-                                       form_->StrGridListung};
+                                       form_->StrGridListung,         form_->MemBeschreibung};
         form_->EdtZinCZeichen->setText(QStringLiteral("A"));
         form_->BitBtnZinCUmwandeln->click();
         form_->EdtCinZCode->setText(QStringLiteral("abc"));
@@ -287,6 +287,27 @@ private slots:
                  QStringLiteral("ASCII-Code: 256 Zeichen,\nvon 0 bis 255. Codes 0 \nbis 31: Steuerungszeichen;\n"
                                 "Code 32: Leerzeichen."));
         QCOMPARE(memo->text(QAccessible::Description), QString());
+        // Read line by line as it shows them, and without the scroll bars it never shows.
+        QCOMPARE(memo->childCount(), 0);
+        QVERIFY(memo->state().readOnly && memo->state().multiLine);
+        const QStringList lines{"ASCII-Code: 256 Zeichen,\n", "von 0 bis 255. Codes 0 \n", "bis 31: Steuerungszeichen;\n",
+                                "Code 32: Leerzeichen."};
+        int offset = 0;
+        for (const QString& line : lines) {
+            int start = -1;
+            int end = -1;
+            QCOMPARE(memo->textInterface()->textAtOffset(offset, QAccessible::LineBoundary, &start, &end), line);
+            QCOMPARE(start, offset);
+            offset = end;
+        }
+        QCOMPARE(offset, memo->textInterface()->characterCount());
+        // Each character where the memo draws it, the first line's in one row.
+        const QRect first = memo->textInterface()->characterRect(0);
+        const QRect second = memo->textInterface()->characterRect(1);
+        QVERIFY(!first.isEmpty());
+        QCOMPARE(second.top(), first.top());
+        QVERIFY(second.left() > first.left());
+        QCOMPARE(memo->textInterface()->offsetAtPoint(first.center()), 0);
     }
 
     void gridIsATableOfCodeRowsUnderTwoHeaders()

@@ -66,7 +66,8 @@ private slots:
         QTest::newRow("insert into a read-only field")
             << "EdtZinCCode" << "EditableText.InsertText" << "isi" << insertLong << no << "" << none;
         QTest::newRow("edit the read-only memo")
-            << "MemBeschreibung" << "EditableText.DeleteText" << "ii" << QVariantList{5, 2} << no << "" << none;
+            << "MemBeschreibung" << "EditableText.DeleteText" << "ii" << QVariantList{5, 2} << refuse << kNotSupported
+            << none;
         QTest::newRow("copy from a read-only field")
             << "EdtZinCCode" << "EditableText.CopyText" << "ii" << deleteAll << pass << "" << deleteAll;
         QTest::newRow("delete in a field")

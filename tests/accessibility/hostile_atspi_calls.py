@@ -256,7 +256,12 @@ def run(program, window, memo_text, position, fail):
             if path_of_field == path and field in EDITABLE:
                 expected = EDITS.get(key, {}).get(expected, expected)
             text = text_of(program, path_of_field)
-            if text != expected:
+            # A paste puts in whatever an earlier call copied or cut, at the place the
+            # offset stands for: anything but a text lost.
+            pasted = method == "PasteText" and path_of_field == path and field in EDITABLE
+            if pasted and START_TEXTS[field] in text:
+                pass
+            elif text != expected:
                 fail(f"{label}: {field} holds {text!r}, not {expected!r}")
             if text != START_TEXTS[field]:
                 # Read-only fields are refused; a failure above has already been counted.

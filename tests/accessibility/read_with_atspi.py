@@ -447,16 +447,17 @@ def check_held_off(window):
     buttons = sorted((o for o in descendants(window.frame) if o.getRole() == pyatspi.ROLE_PUSH_BUTTON),
                      key=lambda button: button.name == "Schließen")
     table = window.table()
+    memo = next(o for o in descendants(window.frame) if o.name == "Beschreibung")
     for opened_by, title in (("error", "kerbolan"), ("information", "Informationen")):
         window.type_into(window.field(TO_CODE, "Zeichen"), "A")
         window.press(window.button("Umwandeln", TO_CODE))
         window.type_into(window.field(TO_CHARACTER, "Code"), "abc")
         wait_for("the fields filled", lambda: [text_of(f) for f in fields] == ["A", "65", "abc", ""])
-        for obj in fields + buttons + [table]:
+        for obj in fields + buttons + [table, memo]:
             check(not held_off(obj), f"{obj.name} reads as insensitive without a box")
         window.press(window.button("Umwandeln", TO_CHARACTER) if opened_by == "error" else window.button("Information"))
         dialog, _ = box_texts(window.app, title)
-        for obj in fields + buttons + [table]:
+        for obj in fields + buttons + [table, memo]:
             check(held_off(obj), f"with the {opened_by} box open {obj.getRoleName()} {obj.name} reads as sensitive")
         # Refused, and the client is told so.
         for field in fields:
