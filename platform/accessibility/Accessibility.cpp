@@ -2,6 +2,7 @@
 
 #include "AtSpiGuard.h"
 #include "BitBtn.h"
+#include "BoxTextAccessibility.h"
 #include "ButtonAccessibility.h"
 #include "Captions.h"
 #include "Decorations.h"
@@ -18,6 +19,7 @@
 #include "StringGridAccessibility.h"
 
 #include <QAccessibleWidget>
+#include <QLabel>
 #include <QWidget>
 
 namespace {
@@ -55,6 +57,8 @@ QAccessibleInterface* AccessibleInterfaceOf(const QString&, QObject* object)
         return new TBitBtnAccessible(button);
     if (auto* memo = dynamic_cast<TMemo*>(object))
         return new TMemoAccessible(memo);
+    if (IsMessageBoxText(object))
+        return new TBoxTextAccessible(static_cast<QLabel*>(object));
     if (auto* form = dynamic_cast<TForm*>(object))
         return new QAccessibleWidget(form, QAccessible::Window);
     if (auto* image = dynamic_cast<TImage*>(object))

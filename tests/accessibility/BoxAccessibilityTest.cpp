@@ -25,6 +25,8 @@ struct ReadBox {
     QString shown;             // the label's text, with the breaks of its wrapped lines
     QString labelName;         // what a screen reader reads for the label
     QStringList boxTexts;      // what it reads for the box itself: its name and description
+    QStringList reviewed;      // the label's text line by line through its text interface
+    QList<int> lineTops;       // where each of those lines starts on the screen
 };
 
 ReadBox ReadWhileOpen(const std::function<void()>& open)
@@ -35,8 +37,20 @@ ReadBox ReadWhileOpen(const std::function<void()>& open)
         if (label == nullptr)
             return;
         read.shown = label->text();
-        if (QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(label))
+        if (QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(label)) {
             read.labelName = iface->text(QAccessible::Name);
+            if (QAccessibleTextInterface* text = iface->textInterface()) {
+                for (int offset = 0; offset < text->characterCount();) {
+                    int start = -1;
+                    int end = -1;
+                    read.reviewed << text->textAtOffset(offset, QAccessible::LineBoundary, &start, &end);
+                    read.lineTops << text->characterRect(start).top();
+                    if (end <= offset)
+                        break;
+                    offset = end;
+                }
+            }
+        }
         if (QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(&box))
             for (QAccessible::Text kind : {QAccessible::Name, QAccessible::Description})
                 read.boxTexts << iface->text(kind);
@@ -68,6 +82,15 @@ private slots:
         QVERIFY2(lines.last().startsWith(QStringLiteral("Kontakt: ")), qPrintable(lines.last()));
         for (const QString& text : read.boxTexts)
             QVERIFY2(!text.contains(kLineBreak), qPrintable(text));
+        // Reviewed line by line as shown: the wrapped line as two, each a line spacing below
+        // the one before, and together the text as written.
+        const QStringList shownLines = QString(read.shown).replace(kLineBreak, u'\n').split(u'\n');
+        QCOMPARE(read.reviewed.size(), shownLines.size());
+        QCOMPARE(read.reviewed.join(QString()), read.labelName);
+        QCOMPARE(read.reviewed.first(), QStringLiteral("Kerbolan (V1.1)\n"));
+        for (qsizetype line = 1; line < read.lineTops.size(); ++line)
+            if (!read.reviewed[line].trimmed().isEmpty())
+                QVERIFY2(read.lineTops[line] > read.lineTops[line - 1], qPrintable(QString::number(line)));
     }
 
     // An error box whose one line is wider than the screen: read as one line.

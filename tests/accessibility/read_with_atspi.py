@@ -357,6 +357,13 @@ def check_boxes(window):
     for line in ("Kerbolan (V1.1)", "Programm zur Umwandlung eines ASCII-Zeichens in Code und umgekehrt",
                  "sowie zur Auflistung der 256 ASCII-Zeichen.", "Kontakt: "):
         check(line in info, f"the information box reads {texts}, without {line!r}")
+    # Reviewed line by line, as a screen reader's flat review does.
+    label = next(o for o in descendants(dialog) if o.getRole() == pyatspi.ROLE_LABEL and o.name == info)
+    text = label.queryText()
+    first = ask("getTextAtOffset", text.getTextAtOffset, 0, pyatspi.TEXT_BOUNDARY_LINE_START)
+    check(first[0] == "Kerbolan (V1.1)\n", f"the information text's first line reads {first!r}")
+    second = ask("getTextAtOffset", text.getTextAtOffset, first[2], pyatspi.TEXT_BOUNDARY_LINE_START)
+    check(second[0].startswith("Programm zur Umwandlung"), f"its second line reads {second!r}")
     close_box(window, dialog)
 
     window.type_into(window.field(TO_CHARACTER, "Code"), "abc")
