@@ -215,8 +215,6 @@ TAtSpiVerdict CheckAtSpiCall(QAccessibleInterface* target, const QString& interf
         // bridge itself, whatever the numbers say.
         if (target->editableTextInterface() == nullptr || target->textInterface() == nullptr)
             return Refused(notSupported);
-        if (IsEdit(member) && target->state().readOnly)
-            return {TAtSpiVerdict::AnswerFalse, {}, {}};
         // The bridge first makes the text as long as the client says it is.
         if (member == u"InsertText" && !isProperty) {
             const QString text = arguments.at(1).toString();
@@ -224,10 +222,13 @@ TAtSpiVerdict CheckAtSpiCall(QAccessibleInterface* target, const QString& interf
             verdict.arguments[2] = std::clamp(arguments.at(2).toInt(), 0, length);
         }
         // The bridge answers "true" to every edit, carried out or not: the tool's own fields
-        // are asked first, and an edit they would take nothing of is not passed on.
-        const auto* gate = dynamic_cast<const THeldOffAccessible*>(target);
-        if (gate != nullptr && IsEdit(member) && !isProperty && !TakesEdit(*gate, member, verdict.arguments))
-            return {TAtSpiVerdict::AnswerFalse, {}, {}};
+        // are asked first, and an edit they would take nothing of is not passed on; any other
+        // object that is read-only takes none.
+        if (IsEdit(member) && !isProperty) {
+            const auto* gate = dynamic_cast<const THeldOffAccessible*>(target);
+            if (gate != nullptr ? !TakesEdit(*gate, member, verdict.arguments) : target->state().readOnly)
+                return {TAtSpiVerdict::AnswerFalse, {}, {}};
+        }
     }
 
     // Likewise for actions: one the control would not carry out (while a box is open, or

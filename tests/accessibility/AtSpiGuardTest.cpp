@@ -226,6 +226,15 @@ private slots:
         QCOMPARE(text.error, kInvalidArgs);
     }
 
+    // A property of the editable text (it has none) is no edit, and has no edit's arguments.
+    void anEditableTextPropertyIsNoEdit()
+    {
+        const QString editable = QStringLiteral("org.a11y.atspi.EditableText");
+        for (const char* object : {"EdtCinZCode", "EdtZinCCode"})
+            QCOMPARE(int(CheckAtSpiCall(Target(object), editable, "GetInsertText", "", {}, true).kind),
+                     int(TAtSpiVerdict::Pass));
+    }
+
     // A table's properties are read through its table interface as well.
     void tablePropertiesOfACellAreRefused()
     {
