@@ -1,5 +1,6 @@
 #include "AtSpiGuard.h"
 
+#include "EditAccessibility.h"
 #include "HeldOff.h"
 
 #include <QAccessible>
@@ -20,6 +21,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -141,14 +143,14 @@ QVariant NoRanges()
     return QVariant::fromValue(QList<TTextRange>{});
 }
 
-// The object's rectangle from the corner of the window or dialog it stands in, as the bridge
-// finds that window.
-QRect InWindowCoordinates(QAccessibleInterface& object)
+// A rectangle on the screen (the object's own by default) from the corner of the window or
+// dialog the object stands in, as the bridge finds that window.
+QRect InWindowCoordinates(const QAccessibleInterface& object, std::optional<QRect> onScreen = std::nullopt)
 {
-    QAccessibleInterface* window = &object;
+    const QRect rect = onScreen.value_or(object.rect());
+    const QAccessibleInterface* window = &object;
     while (window != nullptr && window->role() != QAccessible::Window && window->role() != QAccessible::Dialog)
         window = window->parent();
-    const QRect rect = object.rect();
     return window == nullptr ? rect : rect.translated(-window->rect().topLeft());
 }
 
@@ -252,6 +254,19 @@ TAtSpiVerdict CheckAtSpiCall(QAccessibleInterface* target, const QString& interf
     if (name == u"Text" && member == u"GetBoundedRanges" && !isProperty)
         return {TAtSpiVerdict::Reply, {}, {NoRanges()}};
 
+    // The bridge measures each offset from the start to the end, however far apart: a field
+    // answers by the part it shows.
+    if (const auto* field = dynamic_cast<const TEditAccessible*>(target);
+        field != nullptr && name == u"Text" && member == u"GetRangeExtents" && !isProperty) {
+        const int length = field->characterCount();
+        const int end = arguments.at(1).toInt() == -1 ? length : arguments.at(1).toInt();
+        QRect shown = field->ShownRangeRect(arguments.at(0).toInt(), end);
+        if (shown.isEmpty())
+            shown = QRect(-1, -1, 0, 0);
+        else if (arguments.at(2).toUInt() != 0)
+            shown = InWindowCoordinates(*target, shown);
+        return {TAtSpiVerdict::Reply, {}, {QVariant::fromValue(shown)}};
+    }
     if (name == u"Text" && member == u"GetRangeExtents" && !isProperty && target->textInterface() != nullptr) {
         // The bridge measures each offset from the start to the end, however far apart.
         const int length = target->textInterface()->characterCount();

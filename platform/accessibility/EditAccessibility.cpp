@@ -170,6 +170,26 @@ QRect TEditAccessible::characterRect(int offset) const
     return {Field()->mapToGlobal(area.topLeft()), area.size()};
 }
 
+QRect TEditAccessible::ShownRangeRect(int start, int end) const
+{
+    const int length = characterCount();
+    start = std::clamp(start, 0, length);
+    end = std::clamp(end, 0, length);
+    if (end <= start)
+        return {};
+    // The field keeps its cursor in view: what it shows lies between the offsets at its
+    // left and right edges.
+    const QRect inside = Field()->contentsRect();
+    const int middle = inside.center().y();
+    const int firstShown = ToSpoken(Field()->cursorPositionAt(QPoint(inside.left(), middle)));
+    const int lastShown = ToSpoken(Field()->cursorPositionAt(QPoint(inside.right(), middle)));
+    const int from = std::max(start, firstShown);
+    const int to = std::min(end - 1, lastShown);
+    if (to < from)
+        return {};
+    return characterRect(from).united(characterRect(to));
+}
+
 int TEditAccessible::offsetAtPoint(const QPoint& point) const
 {
     const QPoint local = Field()->mapFromGlobal(point);

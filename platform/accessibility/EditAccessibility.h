@@ -48,6 +48,11 @@ public:
     void insertText(int offset, const QString& text) override;
     void replaceText(int startOffset, int endOffset, const QString& text) override;
 
+    // Where the part of the text from start to end that the field shows is drawn, in screen
+    // coordinates: empty where it shows none of it. It costs what the shown part costs,
+    // however long the text.
+    QRect ShownRangeRect(int start, int end) const;
+
     // THeldOffAccessible: as the field takes a typed text (TEdit::TakesInsertion).
     bool TakesEdit(int start, int end, QStringView text) const override;
 

@@ -103,11 +103,12 @@ private slots:
         QTest::newRow("insert, as long as the text")
             << "EdtCinZCode" << "EditableText.InsertText" << "isi" << QVariantList{1, QStringLiteral("ab"), 2} << pass
             << "" << QVariantList{1, QStringLiteral("ab"), 2};
-        // "65": two characters.
-        for (const auto& [start, end, from, to] : {std::tuple{0, kMax, 0, 2}, {kMin, kMax, 0, 2}, {0, 100000000, 0, 2},
-                                                   {0, -1, 0, 2}, {5, -1, 2, 2}, {kMax, kMin, 0, 0}, {1, 2, 1, 2}}) {
+        // The memo's text: 97 characters, which the bridge measures itself.
+        for (const auto& [start, end, from, to] : {std::tuple{0, kMax, 0, 97}, {kMin, kMax, 0, 97},
+                                                   {0, 100000000, 0, 97}, {0, -1, 0, 97}, {100, -1, 97, 97},
+                                                   {kMax, kMin, 0, 0}, {1, 2, 1, 2}}) {
             QTest::addRow("range extents %d to %d", start, end)
-                << "EdtCinZCode" << "Text.GetRangeExtents" << "iiu" << QVariantList{start, end, 0u} << pass << ""
+                << "MemBeschreibung" << "Text.GetRangeExtents" << "iiu" << QVariantList{start, end, 0u} << pass << ""
                 << QVariantList{from, to, 0u};
         }
         QTest::newRow("bounded ranges")
@@ -224,6 +225,38 @@ private slots:
                                                   {QVariant::fromValue(QDBusVariant(QStringLiteral("7")))}, true);
         QCOMPARE(int(text.kind), int(TAtSpiVerdict::Refuse));
         QCOMPARE(text.error, kInvalidArgs);
+    }
+
+    // A field's range is measured by the part of it the field shows, however long its text:
+    // the whole of "65" is its two characters side by side; of a million characters with the
+    // cursor at the end, the shown end lies in the field and the start, out of view, is nowhere.
+    void rangeExtentsOfAFieldAreItsShownPart()
+    {
+        const QString text = QStringLiteral("org.a11y.atspi.Text");
+        QAccessibleInterface* field = Target("EdtCinZCode");
+        const auto extents = [&](int start, int end, uint coordinates) {
+            const TAtSpiVerdict verdict =
+                CheckAtSpiCall(field, text, "GetRangeExtents", "iiu", {start, end, coordinates});
+            return verdict.kind == TAtSpiVerdict::Reply ? verdict.arguments.value(0).toRect() : QRect(1, 1, 1, 1);
+        };
+        const QRect first = field->textInterface()->characterRect(0);
+        const QRect second = field->textInterface()->characterRect(1);
+        QCOMPARE(extents(0, -1, 0), first.united(second));
+        QCOMPARE(extents(0, kMax, 0), first.united(second));
+        const QPoint corner = form_->mapToGlobal(QPoint(0, 0));
+        QCOMPARE(extents(0, -1, 1), first.united(second).translated(-corner));
+        QCOMPARE(extents(1, 1, 0), QRect(-1, -1, 0, 0));
+
+        form_->EdtCinZCode->setText(QString(1'000'000, u'7'));
+        form_->EdtCinZCode->end(false);
+        // The field scrolls to its cursor as it is drawn.
+        form_->EdtCinZCode->grab();
+        const QRect onScreen(form_->EdtCinZCode->mapToGlobal(QPoint(0, 0)), form_->EdtCinZCode->size());
+        const QRect whole = extents(0, -1, 0);
+        QVERIFY(!whole.isEmpty());
+        QVERIFY2(onScreen.contains(whole), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(whole.x()).arg(whole.y())
+                                                          .arg(whole.width()).arg(whole.height())));
+        QCOMPARE(extents(0, 10, 0), QRect(-1, -1, 0, 0));
     }
 
     // A property of the editable text (it has none) is no edit, and has no edit's arguments.

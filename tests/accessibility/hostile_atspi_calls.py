@@ -289,6 +289,23 @@ def check_answers(program, window, fail):
                 fail(f"GetAll of {interface}: {name} is {got.get(name)!r}, not {value!r}")
     check_application_id(program, fail)
     check_role_names(program, window, fail)
+    check_long_range(program, window, fail)
+
+
+def check_long_range(program, window, fail):
+    """The extents of the whole of a long text answered at the cost of what the field shows
+    (a million characters took Qt's bridge 8 s); the bound on the answer is a guard against a
+    hang, generous for a busy machine."""
+    code = window.fields[(TO_CHARACTER, "Code")]
+    program.call(code, "EditableText", "SetTextContents", (s("7" * 1_000_000),), timeout=30)
+    try:
+        extents = program.call(code, "Text", "GetRangeExtents", (i(0), i(-1), u(0)))
+        if extents[2] <= 0 or extents[3] <= 0:
+            fail(f"the extents of a million characters are {tuple(int(v) for v in extents)}")
+    except dbus.exceptions.DBusException as error:
+        fail(f"the extents of a million characters: {error.get_dbus_name()}")
+    finally:
+        program.call(code, "EditableText", "SetTextContents", (s(START_TEXTS[(TO_CHARACTER, "Code")]),), timeout=30)
 
 
 def check_role_names(program, window, fail):
