@@ -168,6 +168,15 @@ private:
         }
         const qreal ratio = window_.devicePixelRatioF();
         const QRect& device = server->outer;
+        // A window manager still framing the window (KWin on a busy machine) frames it where
+        // it was first put, and drops a request sent meanwhile: the request goes once more.
+        // No move of the user's ends where the window was first put.
+        if (when == PlaceCheck::OnMove && ReportsFrames() && device.topLeft() == InDevicePixels(firstPlace_)
+            && device.topLeft() != RequestedInDevicePixels() && reRequests_ < kReRequests) {
+            ++reRequests_;
+            PutFrameAt(requested_);
+            return;
+        }
         const QRect outer(QPoint(qRound(device.x() / ratio), qRound(device.y() / ratio)),
                           QSize(qRound(device.width() / ratio), qRound(device.height() / ratio)));
         const QPoint offBy = CentredOnPrimaryScreen(outer.size()) - outer.topLeft();
@@ -341,7 +350,9 @@ private:
         const QPoint client = window_.geometry().topLeft();
         bool stayed = client == firstPlace_ || client == firstPlace_ + QPoint(frame.left(), frame.top());
         // On a scaled screen Qt's pixels are rounded from the screen's, its frame's too: the
-        // screen's own pixels tell, within a rounding.
+        // screen's own pixels tell as well, within a rounding. Either view will do: a window
+        // manager still framing the window (KWin on a busy machine) has its frame at the
+        // screen's corner for a moment.
         const qreal ratio = window_.devicePixelRatioF();
         if (const std::optional<TReportedFrame> reported = ratio != 1 ? ReportedFrame(window_) : std::nullopt) {
             // jwm at 1.5 puts its frame up to 3 device pixels from where it was asked.
@@ -350,7 +361,7 @@ private:
             auto near = [&](const QPoint& place) {
                 return std::abs(place.x() - first.x()) <= rounding && std::abs(place.y() - first.y()) <= rounding;
             };
-            stayed = near(reported->client.topLeft()) || near(reported->Outer().topLeft());
+            stayed = stayed || near(reported->client.topLeft()) || near(reported->Outer().topLeft());
         }
         if (stayed && window_.isVisible() && !(window_.windowState() & (kFilling | Qt::WindowMinimized)))
             PutFrameAt(CentredOnPrimaryScreen(Grown(window_.size(), frame)));
@@ -368,6 +379,8 @@ private:
     QPoint unansweredAt_;  // where the frame stood when it was last asked so
     static constexpr int kDeviceRequests = 3;
     QPoint requested_;  // where the frame was last asked to go
+    int reRequests_ = 0;  // the same request sent again (CheckPlace)
+    static constexpr int kReRequests = 1;
     QPoint clientAtRequest_;  // where Qt had the client area then
     QElapsedTimer requestedAt_;
     WId watchedFrame_ = 0;  // the window manager's frame, whose moves are heard
