@@ -19,6 +19,7 @@ class TBoxTextAccessible : public QAccessibleWidget, public QAccessibleTextInter
 public:
     explicit TBoxTextAccessible(QLabel* label);
 
+    using QAccessibleWidget::text;
     void* interface_cast(QAccessible::InterfaceType type) override;
 
     // QAccessibleTextInterface: nothing to select or move in, a line as the box shows it.
