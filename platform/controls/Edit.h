@@ -73,6 +73,8 @@ private:
     bool settingLongText_ = false;
     std::optional<QFont> fontBeforeLongText_;
 
+    // Delete takes the whole character after the cursor; true where the field did it itself.
+    bool DeleteWholeCharacter(const QKeyEvent& event);
     // A field without a length limit takes a long text whole, in one step.
     bool TakesLongPastes() const;
     // What an insertion of text would put into the field: up to its first character 0, and

@@ -19,6 +19,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QStyleHints>
+#include <QTextBoundaryFinder>
 #include <QTimer>
 
 #include <algorithm>
@@ -81,9 +82,34 @@ void ShowRefusal(bool later)
 
 } // namespace
 
+bool TEdit::DeleteWholeCharacter(const QKeyEvent& event)
+{
+    if (isReadOnly() || hasSelectedText() || event.key() != Qt::Key_Delete
+        || (event.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return false;
+    // Qt's field deletes what its text layout counts as one character, and for a script it
+    // cannot shape (U+11FE0 of the Tamil Supplement, seen in Qt 6.4 and 6.8) that is half of a
+    // surrogate pair. Where a pair follows the cursor, the field deletes up to the next
+    // character itself, found in a stretch of the text around it.
+    const QString current = text();
+    const int at = cursorPosition();
+    if (at + 1 >= current.size() || !current[at].isHighSurrogate() || !current[at + 1].isLowSurrogate())
+        return false;
+    constexpr int kStretch = 64;
+    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, current.mid(at, kStretch));
+    const qsizetype next = std::max<qsizetype>(2, characters.toNextBoundary());
+    setSelection(at, static_cast<int>(next));
+    del();
+    return true;
+}
+
 void TEdit::keyPressEvent(QKeyEvent* event)
 {
     if (ComposeDeadKey(*this, *event)) {
+        event->accept();
+        return;
+    }
+    if (DeleteWholeCharacter(*event)) {
         event->accept();
         return;
     }

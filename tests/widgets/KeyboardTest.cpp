@@ -364,6 +364,30 @@ private slots:
         QVERIFY(field->CharacterRect(3).isEmpty());
     }
 
+    // Delete takes the whole character after the cursor: a character outside the Basic
+    // Multilingual Plane (two units), also of a script Qt cannot shape, and a letter with its
+    // combining mark; never half of one.
+    void deleteTakesTheWholeCharacter_data()
+    {
+        QTest::addColumn<QString>("character");
+        QTest::newRow("Tamil Supplement U+11FE0") << QString::fromUcs4(U"\U00011FE0");
+        QTest::newRow("emoji U+1F600") << QString::fromUcs4(U"\U0001F600");
+        QTest::newRow("U+10000 with a combining acute") << QString::fromUcs4(U"\U00010000\u0301");
+    }
+    void deleteTakesTheWholeCharacter()
+    {
+        QFETCH(QString, character);
+        TEdit* field = form_->EdtCinZCode;
+        field->setFocus();
+        field->setText(character + u'x');
+        field->setCursorPosition(0);
+        QTest::keyClick(field, Qt::Key_Delete);
+        QCOMPARE(field->text(), QStringLiteral("x"));
+        // One step back brings the character back whole.
+        QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(field->text(), character + u'x');
+    }
+
     void codeFieldTakesAnyText()
     {
         const QString typed = QStringLiteral("  $-x 12.0 äöü <b>%s</b>");
