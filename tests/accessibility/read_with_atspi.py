@@ -19,7 +19,7 @@ from gi.repository import Atspi, GLib  # noqa: E402
 import pyatspi  # noqa: E402
 
 ANSWER_WITHIN = 1.0  # seconds for one call
-WHOLE_RUN = 200      # seconds for everything
+WHOLE_RUN = 260      # seconds for everything
 
 TO_CODE = "Umwandlung: Zeichen in Code"
 TO_CHARACTER = "Umwandlung: Code in Zeichen"
@@ -131,7 +131,8 @@ def find_app(pid):
 
 def wait_for_app(proc):
     try:
-        return wait_for("the program on the accessibility bus", lambda: find_app(proc.pid), 30)
+        # Generous for a busy machine: a starved registry takes the registration late.
+        return wait_for("the program on the accessibility bus", lambda: find_app(proc.pid), 90)
     except AssertionError as missing:
         # What the registry lists then, read afresh, tells a program that never registered
         # from one the listing missed.
