@@ -68,9 +68,8 @@ std::vector<TTextPiece> TBoxTextAccessible::ShownLines() const
     return lines;
 }
 
-int TBoxTextAccessible::LineIndexAt(int offset) const
+int TBoxTextAccessible::LineIndexAt(const std::vector<TTextPiece>& lines, int offset)
 {
-    const std::vector<TTextPiece> lines = ShownLines();
     for (size_t index = 0; index < lines.size(); ++index) {
         if (offset < lines[index].end)
             return static_cast<int>(index);
@@ -82,41 +81,29 @@ TTextPiece TBoxTextAccessible::PieceAt(int offset, QAccessible::TextBoundaryType
 {
     if (offset < 0 || offset > characterCount())
         return {};
-    if (boundary == QAccessible::LineBoundary)
-        return ShownLines()[static_cast<size_t>(LineIndexAt(offset))];
+    if (boundary == QAccessible::LineBoundary) {
+        const std::vector<TTextPiece> lines = ShownLines();
+        return lines[static_cast<size_t>(LineIndexAt(lines, offset))];
+    }
     return ::PieceAt(Written(), offset, boundary);
 }
 
 QString TBoxTextAccessible::text(int startOffset, int endOffset) const
 {
-    const QString written = Written();
-    const int length = TextLength(written);
-    const int start = std::clamp(startOffset, 0, length);
-    // A negative end reads to the end of the text.
-    const int end = endOffset < 0 ? length : std::clamp(endOffset, 0, length);
-    return end > start ? written.mid(start, end - start) : QString();
+    return TextBetween(Written(), startOffset, endOffset);
 }
 
 QString TBoxTextAccessible::textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType,
                                              int* startOffset, int* endOffset) const
 {
-    const TTextPiece at = PieceAt(offset, boundaryType);
-    TTextPiece before = at;
-    if (at.start > 0)
-        before = PieceAt(at.start - 1, boundaryType);
-    else if (at.start == 0)
-        before = {0, 0};
+    const TTextPiece before = PieceBefore([&](int at) { return PieceAt(at, boundaryType); }, offset);
     return TextOfPiece(Written(), before, startOffset, endOffset);
 }
 
 QString TBoxTextAccessible::textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType,
                                             int* startOffset, int* endOffset) const
 {
-    const TTextPiece at = PieceAt(offset, boundaryType);
-    const int length = characterCount();
-    TTextPiece after = at;
-    if (at.start >= 0)
-        after = at.end >= length ? TTextPiece{length, length} : PieceAt(at.end, boundaryType);
+    const TTextPiece after = PieceAfter([&](int at) { return PieceAt(at, boundaryType); }, offset, characterCount());
     return TextOfPiece(Written(), after, startOffset, endOffset);
 }
 
@@ -136,8 +123,9 @@ QRect TBoxTextAccessible::characterRect(int offset) const
 {
     if (offset < 0 || offset >= characterCount())
         return {};
-    const int index = LineIndexAt(offset);
-    const TTextPiece line = ShownLines()[static_cast<size_t>(index)];
+    const std::vector<TTextPiece> lines = ShownLines();
+    const int index = LineIndexAt(lines, offset);
+    const TTextPiece line = lines[static_cast<size_t>(index)];
     const QString written = Written();
     const QFontMetrics metrics(Label()->font());
     const QRect inside = Label()->contentsRect();

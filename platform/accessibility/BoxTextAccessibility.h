@@ -49,6 +49,6 @@ private:
     QString Written() const;
     // The lines as shown, as pieces of the written text, each with its line break.
     std::vector<TTextPiece> ShownLines() const;
-    int LineIndexAt(int offset) const;
+    static int LineIndexAt(const std::vector<TTextPiece>& lines, int offset);
     TTextPiece PieceAt(int offset, QAccessible::TextBoundaryType boundary) const;
 };

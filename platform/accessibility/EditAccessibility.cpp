@@ -126,12 +126,7 @@ void TEditAccessible::setCursorPosition(int position)
 
 QString TEditAccessible::text(int startOffset, int endOffset) const
 {
-    const QString spoken = Spoken();
-    const int length = TextLength(spoken);
-    const int start = std::clamp(startOffset, 0, length);
-    // A negative end reads to the end of the text.
-    const int end = endOffset < 0 ? length : std::clamp(endOffset, 0, length);
-    return end > start ? spoken.mid(start, end - start) : QString();
+    return TextBetween(Spoken(), startOffset, endOffset);
 }
 
 QString TEditAccessible::textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType,

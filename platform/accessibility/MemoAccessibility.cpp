@@ -103,12 +103,7 @@ void TMemoAccessible::setCursorPosition(int position)
 
 QString TMemoAccessible::text(int startOffset, int endOffset) const
 {
-    const QString whole = Text();
-    const int length = TextLength(whole);
-    const int start = std::clamp(startOffset, 0, length);
-    // A negative end reads to the end of the text.
-    const int end = endOffset < 0 ? length : std::clamp(endOffset, 0, length);
-    return end > start ? whole.mid(start, end - start) : QString();
+    return TextBetween(Text(), startOffset, endOffset);
 }
 
 TTextPiece TMemoAccessible::LineAt(int offset) const
@@ -144,23 +139,14 @@ TTextPiece TMemoAccessible::PieceAt(int offset, QAccessible::TextBoundaryType bo
 QString TMemoAccessible::textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
                                           int* endOffset) const
 {
-    const TTextPiece at = PieceAt(offset, boundaryType);
-    TTextPiece before = at;
-    if (at.start > 0)
-        before = PieceAt(at.start - 1, boundaryType);
-    else if (at.start == 0)
-        before = {0, 0};
+    const TTextPiece before = PieceBefore([&](int at) { return PieceAt(at, boundaryType); }, offset);
     return TextOfPiece(Text(), before, startOffset, endOffset);
 }
 
 QString TMemoAccessible::textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
                                          int* endOffset) const
 {
-    const TTextPiece at = PieceAt(offset, boundaryType);
-    const int length = characterCount();
-    TTextPiece after = at;
-    if (at.start >= 0)
-        after = at.end >= length ? TTextPiece{length, length} : PieceAt(at.end, boundaryType);
+    const TTextPiece after = PieceAfter([&](int at) { return PieceAt(at, boundaryType); }, offset, characterCount());
     return TextOfPiece(Text(), after, startOffset, endOffset);
 }
 

@@ -60,7 +60,6 @@ TTextPiece PieceHolding(const QString& text, int probe, QTextBoundaryFinder::Bou
 
 } // namespace
 
-
 TTextPiece PieceAt(const QString& text, int offset, QAccessible::TextBoundaryType boundary)
 {
     const int length = TextLength(text);
@@ -88,23 +87,40 @@ TTextPiece PieceAt(const QString& text, int offset, QAccessible::TextBoundaryTyp
 
 TTextPiece PieceBefore(const QString& text, int offset, QAccessible::TextBoundaryType boundary)
 {
-    const TTextPiece at = PieceAt(text, offset, boundary);
-    if (at.start < 0)
-        return at;
-    if (at.start == 0)
-        return {0, 0};
-    return PieceAt(text, at.start - 1, boundary);
+    return PieceBefore([&](int at) { return PieceAt(text, at, boundary); }, offset);
 }
 
 TTextPiece PieceAfter(const QString& text, int offset, QAccessible::TextBoundaryType boundary)
 {
-    const TTextPiece at = PieceAt(text, offset, boundary);
+    return PieceAfter([&](int at) { return PieceAt(text, at, boundary); }, offset, TextLength(text));
+}
+
+TTextPiece PieceBefore(const TPieceAt& pieceAt, int offset)
+{
+    const TTextPiece at = pieceAt(offset);
     if (at.start < 0)
         return at;
-    const int length = TextLength(text);
+    if (at.start == 0)
+        return {0, 0};
+    return pieceAt(at.start - 1);
+}
+
+TTextPiece PieceAfter(const TPieceAt& pieceAt, int offset, int length)
+{
+    const TTextPiece at = pieceAt(offset);
+    if (at.start < 0)
+        return at;
     if (at.end >= length)
         return {length, length};
-    return PieceAt(text, at.end, boundary);
+    return pieceAt(at.end);
+}
+
+QString TextBetween(const QString& text, int start, int end)
+{
+    const int length = TextLength(text);
+    const int from = std::clamp(start, 0, length);
+    const int to = end < 0 ? length : std::clamp(end, 0, length);
+    return to > from ? text.mid(from, to - from) : QString();
 }
 
 QString TextOfPiece(const QString& text, const TTextPiece& piece, int* startOffset, int* endOffset)

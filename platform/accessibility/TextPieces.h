@@ -6,6 +6,8 @@
 #include <QAccessible>
 #include <QString>
 
+#include <functional>
+
 class QWidget;
 
 // The text's length as the text interface counts it.
@@ -22,6 +24,15 @@ struct TTextPiece {
 TTextPiece PieceAt(const QString& text, int offset, QAccessible::TextBoundaryType boundary);
 TTextPiece PieceBefore(const QString& text, int offset, QAccessible::TextBoundaryType boundary);
 TTextPiece PieceAfter(const QString& text, int offset, QAccessible::TextBoundaryType boundary);
+
+// The same for a text of the given length whose pieces of one kind pieceAt finds (a text of
+// several lines finds its lines itself): the piece before, or after, the one at offset.
+using TPieceAt = std::function<TTextPiece(int offset)>;
+TTextPiece PieceBefore(const TPieceAt& pieceAt, int offset);
+TTextPiece PieceAfter(const TPieceAt& pieceAt, int offset, int length);
+
+// The text from start to end, each kept within the text; a negative end reads to the end.
+QString TextBetween(const QString& text, int start, int end);
 
 // The piece's text, its start and end given back as well; nothing and -1 for a piece that
 // is nowhere.
