@@ -26,7 +26,8 @@ int main(int argc, char** argv)
     }
     // Without a smoothing filter Qt repeats each pixel; with a whole factor every source
     // pixel becomes exactly factor x factor pixels.
-    const QImage big = WithCornerColourAsAlpha(icon).scaled(icon.size() * factor, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    const QImage big =
+        WithCornerColourAsAlpha(icon).scaled(icon.size() * factor, Qt::IgnoreAspectRatio, Qt::FastTransformation);
     if (!big.save(QString::fromLocal8Bit(argv[3]), "PNG")) {
         std::fprintf(stderr, "kerbolan_enlarge_icon: cannot write %s\n", argv[3]);
         return 1;

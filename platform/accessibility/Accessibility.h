@@ -10,8 +10,9 @@ class QString;
 class QWidget;
 
 // Interfaces for the controls Qt cannot describe by their base class: the edit fields, the
-// memo, the buttons, the table, a message box's text, the main window as a frame, the picture as a graphic and the group
-// boxes as named groupings. The one list of the classes with interfaces of their own.
+// memo, the buttons, the table, a message box's text, the main window as a frame, the
+// picture as a graphic and the group boxes as named groupings. The one list of the classes
+// with interfaces of their own.
 QAccessibleInterface* AccessibleInterfaceOf(const QString& className, QObject* object);
 
 // At start-up, once the application object stands: the interfaces above, the German role

@@ -154,7 +154,7 @@ QRect InWindowCoordinates(const QAccessibleInterface& object, std::optional<QRec
     return window == nullptr ? rect : rect.translated(-window->rect().topLeft());
 }
 
-// Whether the edit the call asks for would be carried out whole, by the tool's own field.
+// Whether the tool's own control would take the edit the call asks for, or any of it.
 bool TakesEdit(const THeldOffAccessible& gate, const QString& member, const QVariantList& arguments)
 {
     if (member == u"InsertText") {
@@ -197,7 +197,10 @@ TAtSpiVerdict CheckAtSpiCall(QAccessibleInterface* target, const QString& interf
     // The application's Id, which the registry sets: the bridge of Qt 6.4 to 6.11 takes any
     // value as a number and never answers, so the caller waits out its timeout.
     if (isProperty && name == u"Application" && member == u"SetId") {
-        if (arguments.size() != 1 || qvariant_cast<QDBusVariant>(arguments.at(0)).variant().metaType() != QMetaType::fromType<int>())
+        const bool number = arguments.size() == 1
+                            && qvariant_cast<QDBusVariant>(arguments.at(0)).variant().metaType()
+                                   == QMetaType::fromType<int>();
+        if (!number)
             return Refused(QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs"));
         if (QLibraryInfo::version() < QVersionNumber(6, 12))
             verdict.kind = TAtSpiVerdict::PassThenReply;
