@@ -72,6 +72,8 @@ private:
     std::optional<LongPaste> longPaste_;
     bool settingLongText_ = false;
     std::optional<QFont> fontBeforeLongText_;
+    bool pasteUnderWay_ = false;
+    quint64 textChanges_ = 0; // how often the text has changed, to tell whether it did
 
     // Delete takes the whole character after the cursor; true where the field did it itself.
     bool DeleteWholeCharacter(const QKeyEvent& event);
@@ -89,6 +91,7 @@ private:
     // free; kLongestText for a field without one.
     qsizetype Room() const;
     void Paste(QClipboard::Mode mode);
+    void InsertPasted(const QString& text);
     void StartUndoStep();
     void PasteLong(const QString& pasted);
     void ShowText(const QString& text);

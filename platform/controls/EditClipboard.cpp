@@ -46,6 +46,21 @@ QByteArray ClipboardText(QClipboard::Mode mode)
     return OfferedText(*data);
 }
 
+void ReadClipboardText(QClipboard::Mode mode, qsizetype byteLimit, QObject& receiver, TSelectionTextDone done)
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    const bool own = mode == QClipboard::Selection ? clipboard->ownsSelection() : clipboard->ownsClipboard();
+    if (ReadsX11Selections() && !own && mode != QClipboard::FindBuffer) {
+        ReadX11SelectionText(mode == QClipboard::Selection, byteLimit, receiver, std::move(done));
+        return;
+    }
+    const QByteArray utf8 = ClipboardText(mode);
+    if (utf8.size() > byteLimit)
+        done({.text = std::nullopt, .tooLong = true});
+    else
+        done({.text = utf8.isEmpty() ? std::nullopt : std::optional<QString>(QString::fromUtf8(utf8))});
+}
+
 bool ClipboardOffersText(QClipboard::Mode mode)
 {
     const QMimeData* data = QGuiApplication::clipboard()->mimeData(mode);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "X11SelectionRead.h"
+
 #include <QByteArray>
 #include <QClipboard>
 
@@ -10,6 +12,12 @@ class QMimeData;
 // it offers no text, or when its owner did not answer in time.
 QByteArray OfferedText(const QMimeData& data);
 QByteArray ClipboardText(QClipboard::Mode mode);
+
+// Reads the text of the clipboard or the selection for a paste and hands it to done, once,
+// from the event loop. The tool's own clipboard, and every platform but X11, are read as
+// Qt reads them, and done is called at once; an X11 owner's text is read without stopping
+// the event loop (X11SelectionRead.h), with one deadline for the whole read.
+void ReadClipboardText(QClipboard::Mode mode, qsizetype byteLimit, QObject& receiver, TSelectionTextDone done);
 
 // Whether the clipboard offers a text; asks its owner only for the list of formats.
 bool ClipboardOffersText(QClipboard::Mode mode);

@@ -277,8 +277,32 @@ std::optional<QString> TEdit::Insertable(QByteArray utf8, Refusal refusal) const
 
 void TEdit::Paste(QClipboard::Mode mode)
 {
-    // Nothing for a clipboard without a text, or an owner that did not answer in time.
-    const std::optional<QString> pasted = Insertable(ClipboardText(mode), Refusal::Now);
+    // One paste at a time: a Ctrl+V pressed again while the owner is still sending adds
+    // nothing. The text goes where the cursor or the selection is when it arrives, unless
+    // the field's text was changed meanwhile: then it was meant for a text no longer there.
+    if (pasteUnderWay_)
+        return;
+    pasteUnderWay_ = true;
+    const quint64 changesBefore = textChanges_;
+    // Every three bytes make one UTF-16 unit at least: more than this is too long already.
+    const qsizetype byteLimit = 3 * (kLongestText + 1);
+    ReadClipboardText(mode, byteLimit, *this, [this, changesBefore](TSelectionText pasted) {
+        pasteUnderWay_ = false;
+        if (textChanges_ != changesBefore || isReadOnly())
+            return;
+        if (pasted.tooLong) {
+            ShowRefusal(false);
+            return;
+        }
+        // Nothing for a clipboard without a text, or an owner that did not send it in time.
+        if (pasted.text)
+            InsertPasted(*pasted.text);
+    });
+}
+
+void TEdit::InsertPasted(const QString& text)
+{
+    const std::optional<QString> pasted = Insertable(text, Refusal::Now);
     if (!pasted || pasted->isEmpty())
         return;
     if (TakesLongPastes() && pasted->size() > kLongTextLength) {
@@ -405,6 +429,7 @@ void TEdit::RedoLongPaste()
 void TEdit::OnTextChanged(const QString& text)
 {
     // Any other change ends the long paste's own undo step; Qt's history starts anew there.
+    ++textChanges_;
     if (!settingLongText_)
         longPaste_.reset();
     if (fontBeforeLongText_ && text.size() <= kLongTextLength) {

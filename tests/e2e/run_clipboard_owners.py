@@ -1,12 +1,19 @@
 #!/usr/bin/env python3
-"""Ctrl+V into the real Kerbolan while the clipboard belongs to a program that misbehaves.
+"""Ctrl+V into the real Kerbolan while the clipboard belongs to a program that misbehaves, or
+that offers its text in a format of the older X programs.
 
 Usage: run_clipboard_owners.py PATH/TO/kerbolan PATH/TO/e2e_clipboard_owner
 
 The code field holds "65"; then the clipboard owner (e2e_clipboard_owner) answers nothing,
-lists its formats and never sends the text, or stalls a transfer in steps. After Ctrl+V the
-window must answer again within one of Qt's waits for the owner (5 s) and some slack: the
-keys that select and copy the field's text arrive, and the copied text is still "65".
+lists its formats and never sends the text, stalls a transfer in steps, or answers each step
+just inside Qt's five-second wait. After Ctrl+V the window must answer at once, well within
+one such wait: the keys that select and copy the field's text arrive, and the copied text is
+still "65". The late owner's paste must be given up at the deadline of the whole paste, so
+that its requestor window is gone when the owner would write its next answer. The owners of
+other formats (COMPOUND_TEXT, text/plain in Latin-1, an INTEGER where a text was asked for)
+must give the field their text, decoded as its type says. With an owner that answers after a
+second, a second Ctrl+V adds nothing, and a key typed before the text arrives gives the
+paste up.
 It runs itself again on a display of its own (tools/with-virtual-display). Exits non-zero if
 any check fails.
 """
@@ -22,10 +29,18 @@ import time
 import run_e2e
 from run_e2e import CheckFailed, CheckReport, Desktop, Program, expect, wait_for
 
-OWNER_MODES = ("silent", "formats-only", "stalls")
-# Qt waits up to 5 s for an owner's answer; the rest is slack for a busy machine. Reading
-# the clipboard twice, or in several formats, waits 10 to 30 s.
-ANSWER_WITHIN_S = 10
+# Owners that keep the text back: the field still holds "65" after Ctrl+V.
+WITHHOLDING_OWNERS = ("silent", "formats-only", "stalls", "late")
+# Owners that answer at once, and the field's text after Ctrl+V behind "65".
+FORMAT_OWNERS = {"compound-text": "65ä€", "latin1-plain": "65äö", "integer": "65é"}
+# Qt waits up to 5 s for each answer of an owner, and its paste stopped the window for one
+# such wait at least. The paste here does not stop it; the rest is slack for a busy machine.
+ANSWER_WITHIN_S = 4
+# The paste's deadline (5 s) plus the late owner's 4.8 s before its next answer, and slack.
+LATE_OWNER_GONE_WITHIN_S = 20
+# The owners that answer at once are answered within milliseconds; the copy waits this long
+# so that the paste is in the field before the copy selects the field's text.
+PASTE_ARRIVES_WITHIN_S = 2
 TOOLS = ["Xvfb", "openbox", "xdotool", "xclip"]
 
 
@@ -48,26 +63,37 @@ def copy_field(desktop, timeout):
     return wait_for(copied, timeout, f"ctrl+c copied nothing within {timeout} s")
 
 
-def check_owner(desktop, paths, mode):
+def select_field(desktop, timeout):
+    """Selects all in the focused field, which puts its text into the primary selection; the
+    selected text, once it arrives. The clipboard stays with its owner."""
+    subprocess.run(["xclip", "-i", "-selection", "primary"], input=run_e2e.SENTINEL, text=True,
+                   env=desktop.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=5, check=True)
+    desktop.xdo("key", "ctrl+a")
+
+    def selected():
+        text = desktop.run(["xclip", "-o", "-selection", "primary"], timeout=3, check=False)
+        return text if text != run_e2e.SENTINEL else None
+    return wait_for(selected, timeout, f"ctrl+a selected nothing within {timeout} s")
+
+
+def start_owner(desktop, paths, mode):
+    owner = desktop.spawn([paths["owner"], mode], stdout=subprocess.PIPE, text=True)
+    if read_line(owner.stdout, 10) != "ready":
+        raise CheckFailed(f"the {mode} clipboard owner did not take the clipboard")
+    return owner
+
+
+def with_owner(desktop, paths, mode, check):
+    """Runs check(program, owner) with the code field holding "65" and the clipboard owned by
+    an owner of the mode."""
     program = Program(desktop, paths["kerbolan"])
     owner = None
     try:
         program.activate()
         program.tab(run_e2e.CINZ_CODE)
         program.type("65")
-        owner = desktop.spawn([paths["owner"], mode], stdout=subprocess.PIPE, text=True)
-        if read_line(owner.stdout, 10) != "ready":
-            raise CheckFailed(f"the {mode} clipboard owner did not take the clipboard")
-        started = time.monotonic()
-        program.keys("ctrl+v")
-        # Only once the owner keeps the text back may the clipboard change hands for the copy.
-        if read_line(owner.stdout, 10) != "withheld":
-            raise CheckFailed(f"Ctrl+V did not ask the {mode} clipboard owner for the text")
-        copied = copy_field(desktop, ANSWER_WITHIN_S + 20)
-        answered = time.monotonic() - started
-        expect(copied, "65", "the code field after Ctrl+V")
-        if answered > ANSWER_WITHIN_S:
-            raise CheckFailed(f"the window answered only after {answered:.1f} s")
+        owner = start_owner(desktop, paths, mode)
+        check(program, owner)
         if program.proc.poll() is not None:
             raise CheckFailed(f"the program ended: {program.stderr_tail()}")
     finally:
@@ -75,6 +101,39 @@ def check_owner(desktop, paths, mode):
             owner.kill()
             owner.wait()
         program.end()
+
+
+def check_withholding_owner(desktop, paths, mode):
+    def check(program, owner):
+        started = time.monotonic()
+        program.keys("ctrl+v")
+        # Only once the owner keeps the text back may the clipboard change hands for the copy.
+        if read_line(owner.stdout, 10) != "withheld":
+            raise CheckFailed(f"Ctrl+V did not ask the {mode} clipboard owner for the text")
+        # The late owner must keep the clipboard until it would answer: the window's answer is
+        # seen in the primary selection.
+        shown = (select_field if mode == "late" else copy_field)(desktop, ANSWER_WITHIN_S + 20)
+        answered = time.monotonic() - started
+        expect(shown, "65", "the code field after Ctrl+V")
+        if answered > ANSWER_WITHIN_S:
+            raise CheckFailed(f"the window answered only after {answered:.1f} s")
+        if mode == "late":
+            said = read_line(owner.stdout, LATE_OWNER_GONE_WITHIN_S)
+            if said != "requestor gone":
+                raise CheckFailed(f"the paste from the late owner was not given up: the owner said {said!r}")
+            expect(copy_field(desktop, 10), "65", "the code field once the late paste was given up")
+    with_owner(desktop, paths, mode, check)
+
+
+def check_pasted(desktop, paths, mode, keys_meanwhile, wanted, what):
+    """Ctrl+V, then the keys, and the field's text once the owner has answered."""
+    def check(program, owner):
+        program.keys("ctrl+v", *keys_meanwhile)
+        if read_line(owner.stdout, 10) != "answered":
+            raise CheckFailed(f"Ctrl+V did not ask the {mode} clipboard owner for its text")
+        time.sleep(PASTE_ARRIVES_WITHIN_S)
+        expect(copy_field(desktop, 10), wanted, what)
+    with_owner(desktop, paths, mode, check)
 
 
 def main():
@@ -98,8 +157,16 @@ def main():
         shutil.copy2(args[0], paths["kerbolan"])
         desktop = Desktop(workdir)
         try:
-            for mode in OWNER_MODES:
-                report(mode, lambda: check_owner(desktop, paths, mode))
+            for mode in WITHHOLDING_OWNERS:
+                report(mode, lambda: check_withholding_owner(desktop, paths, mode))
+            for mode, wanted in FORMAT_OWNERS.items():
+                report(mode, lambda: check_pasted(desktop, paths, mode, [], wanted,
+                                                  f"the code field after Ctrl+V from the {mode} owner"))
+            # One paste at a time; a text changed meanwhile is not pasted into.
+            report("ctrl+v twice", lambda: check_pasted(
+                desktop, paths, "slow", ["ctrl+v"], "657", "the code field after Ctrl+V twice from a slow owner"))
+            report("typed meanwhile", lambda: check_pasted(
+                desktop, paths, "slow", ["x"], "65x", "the code field after x typed while a paste was under way"))
         finally:
             desktop.stop()
     if failures:

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+
+// Reading the text of an X11 selection (the clipboard, or the primary selection of the
+// middle button) from a program that owns it, without stopping the event loop: Qt's own
+// reading waits for the owner's every answer in turn, up to five seconds each, while the
+// window answers nothing.
+//
+// The owner is asked for its list of formats, then for the best text format it lists (see
+// SelectionText.h); an answer of another type than a text (an INTEGER for UTF8_STRING) is
+// passed over for the next format. A text sent in steps (INCR) is taken step by step. Each
+// read asks through a window of its own, so that no late answer to a read given up is
+// taken for the answer to a later one.
+
+struct TSelectionText {
+    std::optional<QString> text; // none where the owner offered no text or did not send it
+    bool tooLong = false;        // the owner sent more bytes than the caller would take
+};
+using TSelectionTextDone = std::function<void(TSelectionText)>;
+
+// The longest a whole read may take, from the request to the last step of the text; after
+// it the read is given up. Five seconds is what Qt waits for each single answer.
+inline constexpr std::chrono::milliseconds kSelectionReadDeadline{5000};
+
+// Whether the tool runs on an X server, where the selections are read here.
+bool ReadsX11Selections();
+
+// Starts a read of the clipboard (primary false) or the primary selection. done is called
+// once, from the event loop, in the receiver's thread, and not at all once the receiver is
+// gone. A read while another is under way gets nothing at once. More than byteLimit bytes
+// are not collected: the read ends with tooLong.
+void ReadX11SelectionText(bool primary, qsizetype byteLimit, QObject& receiver, TSelectionTextDone done);
