@@ -24,6 +24,8 @@
 
 #include <algorithm>
 
+#include <sys/mman.h>
+
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -69,15 +71,43 @@ bool TypesText(const QKeyEvent& event)
 
 // The refusal goes to the error box like any error that leaves a handler; later, once the
 // event at hand is over, where a box would keep another program waiting.
-void ShowRefusal(bool later)
+void ShowRefusal(const QString& message, bool later)
 {
-    const QString message = QStringLiteral(u"Der eingefügte Text ist zu lang: höchstens %1 Zeichen passen in das Feld.")
-                                .arg(TEdit::kLongestText);
     const auto show = [error = std::make_exception_ptr(Exception(QStringToAnsi(message)))] { HandOverError(error); };
     if (later)
         QTimer::singleShot(0, show);
     else
         show();
+}
+
+QString TooLongMessage()
+{
+    return QStringLiteral(u"Der eingefügte Text ist zu lang: höchstens %1 Zeichen passen in das Feld.")
+        .arg(TEdit::kLongestText);
+}
+
+// Qt lays a long text out at about 73 bytes a character at its peak (digits, 10 and 50 MB,
+// Qt 6.4) and does not survive an allocation that fails during it: with the address space
+// limited, a 20 MB paste ended in a crash while the text was shaped. Before a text that long
+// goes in, the address space for its layout is asked for once, and given back at once.
+constexpr qsizetype kLayoutBytesPerCharacter = 80;
+
+bool AddressSpaceFor(qsizetype characters)
+{
+    if (characters <= kLongTextLength)
+        return true;
+    const auto bytes = static_cast<size_t>(characters) * kLayoutBytesPerCharacter;
+    void* room = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (room == MAP_FAILED)
+        return false;
+    munmap(room, bytes);
+    return true;
+}
+
+QString NoMemoryMessage(qsizetype characters)
+{
+    return QStringLiteral(u"Der eingefügte Text ist zu lang: für seine %1 Zeichen reicht der Arbeitsspeicher nicht.")
+        .arg(characters);
 }
 
 } // namespace
@@ -237,7 +267,8 @@ bool TEdit::TakesInsertion(int start, int end, QStringView inserted) const
     const QStringView replaced = QStringView(current).sliced(from, to - from);
     if (maxLength_ > 0)
         return CodePoints(current) - CodePoints(replaced) < maxLength_;
-    return current.size() - replaced.size() + inserted.size() <= kLongestText;
+    const qsizetype length = current.size() - replaced.size() + inserted.size();
+    return length <= kLongestText && AddressSpaceFor(length);
 }
 
 qsizetype TEdit::Room() const
@@ -253,7 +284,12 @@ std::optional<QString> TEdit::Insertable(QString text, Refusal refusal) const
     if (maxLength_ > 0)
         return text.left(UnitsOfFirstCharacters(text, Room()));
     if (WouldBeTooLong(text.size())) {
-        ShowRefusal(refusal == Refusal::Later);
+        ShowRefusal(TooLongMessage(), refusal == Refusal::Later);
+        return std::nullopt;
+    }
+    const qsizetype length = this->text().size() - selectionLength() + text.size();
+    if (!AddressSpaceFor(length)) {
+        ShowRefusal(NoMemoryMessage(length), refusal == Refusal::Later);
         return std::nullopt;
     }
     return text;
@@ -269,7 +305,7 @@ std::optional<QString> TEdit::Insertable(QByteArray utf8, Refusal refusal) const
         utf8.truncate(4 * static_cast<qsizetype>(maxLength_));
     } else if (WouldBeTooLong(utf8.size() / 3)) {
         // Every three bytes make one UTF-16 unit at least: too long already, and not decoded.
-        ShowRefusal(refusal == Refusal::Later);
+        ShowRefusal(TooLongMessage(), refusal == Refusal::Later);
         return std::nullopt;
     }
     return Insertable(QString::fromUtf8(utf8), refusal);
@@ -291,7 +327,7 @@ void TEdit::Paste(QClipboard::Mode mode)
         if (textChanges_ != changesBefore || isReadOnly())
             return;
         if (pasted.tooLong) {
-            ShowRefusal(false);
+            ShowRefusal(TooLongMessage(), false);
             return;
         }
         // Nothing for a clipboard without a text, or an owner that did not send it in time.

@@ -13,7 +13,9 @@ that its requestor window is gone when the owner would write its next answer. Th
 other formats (COMPOUND_TEXT, text/plain in Latin-1, an INTEGER where a text was asked for)
 must give the field their text, decoded as its type says. With an owner that answers after a
 second, a second Ctrl+V adds nothing, and a key typed before the text arrives gives the
-paste up.
+paste up. With its address space limited to 1 GB, a paste of 49 MB is refused with the
+German message, the program runs on and the field keeps its text (not in a sanitizer build,
+KERBOLAN_SANITIZED=1, whose shadow memory needs more address space than that).
 It runs itself again on a display of its own (tools/with-virtual-display). Exits non-zero if
 any check fails.
 """
@@ -136,6 +138,40 @@ def check_pasted(desktop, paths, mode, keys_meanwhile, wanted, what):
     with_owner(desktop, paths, mode, check)
 
 
+# ulimit -v, in KiB: below what the layout of 49 MB needs, above what the program needs to run.
+ADDRESS_SPACE_KIB = 1_000_000
+LONG_PASTE_CHARACTERS = 49_000_000
+
+
+def check_paste_beyond_memory(desktop, paths, workdir):
+    limited = os.path.join(workdir, "kerbolan-limited")
+    with open(limited, "w") as script:
+        script.write(f"#!/bin/sh\nulimit -v {ADDRESS_SPACE_KIB}\nexec '{paths['kerbolan']}'\n")
+    os.chmod(limited, 0o755)
+    digits = os.path.join(workdir, "digits")
+    with open(digits, "w") as text:
+        text.write("9" * LONG_PASTE_CHARACTERS)
+    program = Program(desktop, limited)
+    owner = None
+    try:
+        program.activate()
+        program.tab(run_e2e.CINZ_CODE)
+        program.type("65")
+        owner = desktop.spawn(["xclip", "-i", "-selection", "clipboard", "-quiet", digits],
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        time.sleep(0.5)
+        program.keys("ctrl+v")
+        run_e2e.expect_error_box(program, "kerbolan", "reicht der Arbeitsspeicher nicht")
+        if program.proc.poll() is not None:
+            raise CheckFailed(f"the program ended: {program.stderr_tail()}")
+        expect(copy_field(desktop, 10), "65", "the code field after the refused paste")
+    finally:
+        if owner is not None and owner.poll() is None:
+            owner.kill()
+            owner.wait()
+        program.end()
+
+
 def main():
     on_display = sys.argv[1:2] == [run_e2e.ON_DISPLAY]
     args = sys.argv[2:] if on_display else sys.argv[1:]
@@ -167,6 +203,10 @@ def main():
                 desktop, paths, "slow", ["ctrl+v"], "657", "the code field after Ctrl+V twice from a slow owner"))
             report("typed meanwhile", lambda: check_pasted(
                 desktop, paths, "slow", ["x"], "65x", "the code field after x typed while a paste was under way"))
+            if os.environ.get("KERBOLAN_SANITIZED") == "1":
+                print("SKIP clipboard owner 49 MB beyond the address space: a sanitizer build", flush=True)
+            else:
+                report("49 MB beyond the address space", lambda: check_paste_beyond_memory(desktop, paths, workdir))
         finally:
             desktop.stop()
     if failures:
