@@ -12,7 +12,10 @@ TEditAccessible::TEditAccessible(TEdit* field) : THeldOffAccessible(field, QAcce
 
 TEdit* TEditAccessible::Field() const
 {
-    return static_cast<TEdit*>(widget());
+    // A client reads and edits the text with the keys typed ahead in it.
+    auto* field = static_cast<TEdit*>(widget());
+    field->TakeTypedAhead();
+    return field;
 }
 
 bool TEditAccessible::IsSpokenAsName() const

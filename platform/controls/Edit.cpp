@@ -105,6 +105,8 @@ TEdit::TEdit(QWidget* parent, const TControlProps& props, const TScale& scale)
 
 ByteText TEdit::Text() const
 {
+    // The keys typed ahead are part of what the user wrote.
+    const_cast<TEdit*>(this)->TakeTypedAhead();
     return QStringToAnsi(text());
 }
 

@@ -42,7 +42,12 @@ public:
     // leaves room for one and a half glyphs a character before the overflow.
     static constexpr qsizetype kLongestText = 50'000'000;
 
+    // Puts keys typed ahead into a long text (EditTypeAhead.cpp) into it now; Text, SetText and
+    // every event but a typed key do so first.
+    void TakeTypedAhead();
+
 protected:
+    bool event(QEvent* event) override;
     // A paste by key, by the context menu or by the middle button reads the clipboard once
     // and is inserted here; a long one in a field without a limit as one step of its own.
     // A typed, dropped or composed text ends at its first character 0, as a text the program
@@ -72,9 +77,12 @@ private:
     std::optional<LongPaste> longPaste_;
     bool settingLongText_ = false;
     std::optional<QFont> fontBeforeLongText_;
+    QString typedAhead_;
     bool pasteUnderWay_ = false;
     quint64 textChanges_ = 0; // how often the text has changed, to tell whether it did
 
+    // Collects a plain typed key where the text is long; true where it did.
+    bool TypeAhead(const QKeyEvent& event);
     // Delete takes the whole character after the cursor; true where the field did it itself.
     bool DeleteWholeCharacter(const QKeyEvent& event);
     // A field without a length limit takes a long text whole, in one step.

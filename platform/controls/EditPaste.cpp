@@ -8,6 +8,7 @@
 #include "Characters.h"
 #include "DeadKeys.h"
 #include "EditClipboard.h"
+#include "EditKeys.h"
 #include "Events.h"
 #include "Exception.h"
 
@@ -50,23 +51,6 @@ void GiveFreedMemoryBack()
 bool IsSteadyCursor()
 {
     return QGuiApplication::styleHints()->cursorFlashTime() == 0;
-}
-
-// Whether the key would type its text into the field, as Qt's field decides it: a printable
-// character, a private or formatting one, not with Ctrl alone.
-bool TypesText(const QKeyEvent& event)
-{
-    const QString text = event.text();
-    if (text.isEmpty())
-        return false;
-    const QChar c = text.front();
-    if (c.category() == QChar::Other_Format)
-        return true;
-    const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
-    if (modifiers == Qt::ControlModifier || modifiers == (Qt::ShiftModifier | Qt::ControlModifier))
-        return false;
-    return c.isPrint() || c.category() == QChar::Other_PrivateUse
-        || (c.isHighSurrogate() && text.size() > 1 && text[1].isLowSurrogate());
 }
 
 // The refusal goes to the error box like any error that leaves a handler; later, once the
@@ -112,6 +96,21 @@ QString NoMemoryMessage(qsizetype characters)
 
 } // namespace
 
+bool TypesText(const QKeyEvent& event)
+{
+    const QString text = event.text();
+    if (text.isEmpty())
+        return false;
+    const QChar c = text.front();
+    if (c.category() == QChar::Other_Format)
+        return true;
+    const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
+    if (modifiers == Qt::ControlModifier || modifiers == (Qt::ShiftModifier | Qt::ControlModifier))
+        return false;
+    return c.isPrint() || c.category() == QChar::Other_PrivateUse
+        || (c.isHighSurrogate() && text.size() > 1 && text[1].isLowSurrogate());
+}
+
 bool TEdit::DeleteWholeCharacter(const QKeyEvent& event)
 {
     if (isReadOnly() || hasSelectedText() || event.key() != Qt::Key_Delete
@@ -135,6 +134,10 @@ bool TEdit::DeleteWholeCharacter(const QKeyEvent& event)
 
 void TEdit::keyPressEvent(QKeyEvent* event)
 {
+    if (TypeAhead(*event)) {
+        event->accept();
+        return;
+    }
     if (ComposeDeadKey(*this, *event)) {
         event->accept();
         return;

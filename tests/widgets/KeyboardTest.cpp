@@ -395,6 +395,42 @@ private slots:
         QCOMPARE(form_->EdtCinZCode->text(), typed);
     }
 
+    // A long text takes typed keys in together (the cost of a relayout each would add up to
+    // the square of a flood's length); what the user sees and the program reads is the same
+    // as where each key goes in on its own.
+    void typedKeysKeepTheirPlace_data()
+    {
+        QTest::addColumn<int>("length");
+        QTest::newRow("short text") << 10;
+        QTest::newRow("long text") << 5000;
+    }
+    void typedKeysKeepTheirPlace()
+    {
+        QFETCH(int, length);
+        TEdit* field = form_->EdtCinZCode;
+        const QString ones(length, u'1');
+        field->setFocus();
+        field->setText(ones);
+        field->end(false);
+        // Keys between the typed ones come in their order; the program reads every key typed.
+        Type(field, QStringLiteral("78"));
+        QTest::keyClick(field, Qt::Key_Left);
+        Type(field, QStringLiteral("9"));
+        QCOMPARE(field->Text(), (ones + QStringLiteral("798")).toStdString());
+        // A click lands after the keys typed before it, wherever it puts the cursor.
+        Type(field, QStringLiteral("5"));
+        QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(field->width() / 2, field->height() / 2));
+        QCOMPARE(field->text(), ones + QStringLiteral("7958"));
+        // One step back takes what was typed since the click, and no more.
+        field->end(false);
+        Type(field, QStringLiteral("34"));
+        QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(field->text(), ones + QStringLiteral("7958"));
+        // A key typed ahead goes in once the keys at hand are dispatched.
+        Type(field, QStringLiteral("6"));
+        QTRY_COMPARE(field->text(), ones + QStringLiteral("79586"));
+    }
+
     void readOnlyFieldsRefuseChangesButCopy()
     {
         form_->EdtZinCCode->SetText("65");
