@@ -11,7 +11,7 @@
 
 std::unique_ptr<TApplication> MakeApplication(int& argc, char** argv)
 {
-    GiveLargeBlocksBackWhenFreed();
+    SetUpMemoryForLongTexts();
     auto application = std::make_unique<TApplication>(argc, argv);
     InstallAccessibility();
     application->SetTitle(ApplicationTitle(ProgramFilePath()));

@@ -4,12 +4,15 @@
 #include "FontConfiguration.h"
 #include "Form1.h"
 #include "InformationText.h"
+#include "ProcessMemory.h"
 #include "Startup.h"
 
 #include <cstdio>
 
 int main(int argc, char** argv)
 {
+    // Before the thread that reads the font configuration starts.
+    SetUpMemoryForLongTexts();
     // German like every text of the tool, in ASCII letters alone, so that the line reads the
     // same in a terminal of any character set.
     if (!DisplayIsNamed()) {
