@@ -50,6 +50,8 @@ QString Text(TFuzzInput& input, TWatched& watched)
 void Write(TFuzzInput& input, TWatched& watched)
 {
     const ByteText text = input.Bytes(input.Byte() % 6);
+    // What the user typed ahead into a long text is part of the text the program writes over.
+    watched.field.TakeTypedAhead();
     const QString before = watched.field.text();
     const int changesBefore = watched.changes;
     watched.field.SetText(text);
@@ -113,6 +115,7 @@ bool Step(TFuzzInput& input, TWatched& watched)
 
 void Check(TWatched& watched, bool written)
 {
+    watched.field.TakeTypedAhead();
     const QString text = watched.field.text();
     if (written)
         watched.ceiling = std::max<qsizetype>(1, fuzz::CodePoints(text));
