@@ -26,6 +26,15 @@ const QString& Plain()
     return format;
 }
 
+// Whether the clipboard of the mode is an X11 selection that the tool itself does not own.
+bool BelongsToAnotherX11Program(QClipboard::Mode mode)
+{
+    if (!ReadsX11Selections() || mode == QClipboard::FindBuffer)
+        return false;
+    const QClipboard* clipboard = QGuiApplication::clipboard();
+    return !(mode == QClipboard::Selection ? clipboard->ownsSelection() : clipboard->ownsClipboard());
+}
+
 } // namespace
 
 QByteArray OfferedText(const QMimeData& data)
@@ -48,9 +57,7 @@ QByteArray ClipboardText(QClipboard::Mode mode)
 
 void ReadClipboardText(QClipboard::Mode mode, qsizetype byteLimit, QObject& receiver, TSelectionTextDone done)
 {
-    QClipboard* clipboard = QGuiApplication::clipboard();
-    const bool own = mode == QClipboard::Selection ? clipboard->ownsSelection() : clipboard->ownsClipboard();
-    if (ReadsX11Selections() && !own && mode != QClipboard::FindBuffer) {
+    if (BelongsToAnotherX11Program(mode)) {
         ReadX11SelectionText(mode == QClipboard::Selection, byteLimit, receiver, std::move(done));
         return;
     }
@@ -63,6 +70,11 @@ void ReadClipboardText(QClipboard::Mode mode, qsizetype byteLimit, QObject& rece
 
 bool ClipboardOffersText(QClipboard::Mode mode)
 {
+    // Another program's X11 clipboard is not asked for its formats: the question waits for
+    // the owner as a paste does, and a hung owner froze the context menu for five seconds.
+    // Where it owns the clipboard, the paste is offered; it brings nothing if no text comes.
+    if (BelongsToAnotherX11Program(mode))
+        return X11SelectionHasOwner(mode == QClipboard::Selection);
     const QMimeData* data = QGuiApplication::clipboard()->mimeData(mode);
     if (data == nullptr)
         return false;

@@ -19,5 +19,6 @@ QByteArray ClipboardText(QClipboard::Mode mode);
 // the event loop (X11SelectionRead.h), with one deadline for the whole read.
 void ReadClipboardText(QClipboard::Mode mode, qsizetype byteLimit, QObject& receiver, TSelectionTextDone done);
 
-// Whether the clipboard offers a text; asks its owner only for the list of formats.
+// Whether the clipboard offers a text; asks its owner only for the list of formats, and on
+// X11 another program's clipboard only whether it has an owner.
 bool ClipboardOffersText(QClipboard::Mode mode);

@@ -26,7 +26,7 @@ const QNativeInterface::QX11Application* X11()
     return qApp != nullptr ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
 }
 
-xcb_atom_t Atom(xcb_connection_t* connection, QByteArrayView name)
+xcb_atom_t InternAtom(xcb_connection_t* connection, QByteArrayView name)
 {
     const Reply<xcb_intern_atom_reply_t> reply(
         xcb_intern_atom_reply(connection,
@@ -79,10 +79,10 @@ public:
         : connection_(x11.connection()), display_(x11.display()), byteLimit_(byteLimit), receiver_(&receiver),
           done_(std::move(done))
     {
-        selection_ = primary ? xcb_atom_t{XCB_ATOM_PRIMARY} : Atom(connection_, "CLIPBOARD");
-        targets_ = Atom(connection_, "TARGETS");
-        incr_ = Atom(connection_, "INCR");
-        property_ = Atom(connection_, "KERBOLAN_SELECTION");
+        selection_ = primary ? xcb_atom_t{XCB_ATOM_PRIMARY} : InternAtom(connection_, "CLIPBOARD");
+        targets_ = InternAtom(connection_, "TARGETS");
+        incr_ = InternAtom(connection_, "INCR");
+        property_ = InternAtom(connection_, "KERBOLAN_SELECTION");
         window_ = xcb_generate_id(connection_);
         xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
         const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
@@ -221,7 +221,7 @@ private:
                 return EncodingOfFormat(format) == TSelectionEncoding::CompoundText;
             });
         for (const QByteArray& format : formats_)
-            formatAtoms_.push_back(Atom(connection_, format));
+            formatAtoms_.push_back(InternAtom(connection_, format));
         AskNextFormat();
     }
 
@@ -332,6 +332,18 @@ TSelectionRead* TSelectionRead::current = nullptr;
 bool ReadsX11Selections()
 {
     return X11() != nullptr && X11()->connection() != nullptr;
+}
+
+bool X11SelectionHasOwner(bool primary)
+{
+    const QNativeInterface::QX11Application* x11 = X11();
+    xcb_connection_t* connection = x11 != nullptr ? x11->connection() : nullptr;
+    if (connection == nullptr)
+        return false;
+    const xcb_atom_t selection = primary ? xcb_atom_t{XCB_ATOM_PRIMARY} : InternAtom(connection, "CLIPBOARD");
+    const Reply<xcb_get_selection_owner_reply_t> owner(
+        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, selection), nullptr), &std::free);
+    return owner && owner->owner != XCB_WINDOW_NONE;
 }
 
 void ReadX11SelectionText(bool primary, qsizetype byteLimit, QObject& receiver, TSelectionTextDone done)

@@ -31,6 +31,10 @@ inline constexpr std::chrono::milliseconds kSelectionReadDeadline{5000};
 // Whether the tool runs on an X server, where the selections are read here.
 bool ReadsX11Selections();
 
+// Whether a program owns the clipboard (primary false) or the primary selection; asks the X
+// server, not the owner, so an owner that hangs costs nothing.
+bool X11SelectionHasOwner(bool primary);
+
 // Starts a read of the clipboard (primary false) or the primary selection. done is called
 // once, from the event loop, in the receiver's thread, and not at all once the receiver is
 // gone. A read while another is under way gets nothing at once. More than byteLimit bytes

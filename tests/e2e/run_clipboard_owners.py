@@ -13,7 +13,7 @@ that its requestor window is gone when the owner would write its next answer. Th
 other formats (COMPOUND_TEXT, text/plain in Latin-1, an INTEGER where a text was asked for)
 must give the field their text, decoded as its type says. With an owner that answers after a
 second, a second Ctrl+V adds nothing, and a key typed before the text arrives gives the
-paste up. With its address space limited to 1 GB, a paste of 49 MB is refused with the
+paste up. With the silent owner the field's context menu opens at once. With its address space limited to 1 GB, a paste of 49 MB is refused with the
 German message, the program runs on and the field keeps its text (not in a sanitizer build,
 KERBOLAN_SANITIZED=1, whose shadow memory needs more address space than that).
 It runs itself again on a display of its own (tools/with-virtual-display). Exits non-zero if
@@ -138,6 +138,22 @@ def check_pasted(desktop, paths, mode, keys_meanwhile, wanted, what):
     with_owner(desktop, paths, mode, check)
 
 
+def check_menu_with_silent_owner(desktop, paths):
+    """The field's context menu opens at once while the clipboard's owner answers nothing: it
+    offers the paste without asking the owner for its formats."""
+    def check(program, owner):
+        before = set(desktop.visible_windows(program.proc.pid, ""))
+        started = time.monotonic()
+        program.keys("Menu")
+        wait_for(lambda: set(desktop.visible_windows(program.proc.pid, "")) - before, ANSWER_WITHIN_S + 10,
+                 "the context menu did not open")
+        opened = time.monotonic() - started
+        program.keys("Escape")
+        if opened > ANSWER_WITHIN_S:
+            raise CheckFailed(f"the context menu opened only after {opened:.1f} s")
+    with_owner(desktop, paths, "silent", check)
+
+
 # ulimit -v, in KiB: below what the layout of 49 MB needs, above what the program needs to run.
 ADDRESS_SPACE_KIB = 1_000_000
 LONG_PASTE_CHARACTERS = 49_000_000
@@ -203,6 +219,7 @@ def main():
                 desktop, paths, "slow", ["ctrl+v"], "657", "the code field after Ctrl+V twice from a slow owner"))
             report("typed meanwhile", lambda: check_pasted(
                 desktop, paths, "slow", ["x"], "65x", "the code field after x typed while a paste was under way"))
+            report("context menu", lambda: check_menu_with_silent_owner(desktop, paths))
             if os.environ.get("KERBOLAN_SANITIZED") == "1":
                 print("SKIP clipboard owner 49 MB beyond the address space: a sanitizer build", flush=True)
             else:
