@@ -2,6 +2,7 @@
 
 #include <QMessageBox>
 
+#include <optional>
 #include <vector>
 
 class QLabel;
@@ -44,6 +45,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     // Ctrl+C copies title, text and buttons, as the standard message box of Windows does.
     void keyPressEvent(QKeyEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
 private:
     void LayOut();
@@ -54,4 +56,9 @@ private:
     QLabel* textLabel_ = nullptr;
     std::vector<QAbstractButton*> buttons_;
     bool closedByCloseBox_ = false;
+    // Where the box's frame stood (device pixels) before it was minimised, and whether it is
+    // coming back from that: see moveEvent.
+    std::optional<QPoint> framePlace_;
+    std::optional<QPoint> placeBeforeMinimised_;
+    bool comingBack_ = false;
 };
