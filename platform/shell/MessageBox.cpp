@@ -17,13 +17,11 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
-#include <QMoveEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 
 #include <algorithm>
-#include <utility>
 
 namespace {
 
@@ -225,12 +223,6 @@ void TMessageBox::showEvent(QShowEvent* event)
 void TMessageBox::changeEvent(QEvent* event)
 {
     QMessageBox::changeEvent(event);
-    if (event->type() == QEvent::WindowStateChange) {
-        const bool wasMinimised = static_cast<QWindowStateChangeEvent*>(event)->oldState() & Qt::WindowMinimized;
-        if (isMinimized() && !wasMinimised)
-            placeBeforeMinimised_ = framePlace_;
-        comingBack_ = wasMinimised && !isMinimized() && placeBeforeMinimised_;
-    }
     QWidget* owner = parentWidget();
     if (event->type() == QEvent::WindowStateChange && isVisible() && isMinimized() && owner != nullptr
         && !owner->isMinimized())
@@ -250,27 +242,6 @@ bool TMessageBox::eventFilter(QObject* watched, QEvent* event)
         activateWindow();
     }
     return false;
-}
-
-void TMessageBox::moveEvent(QMoveEvent* event)
-{
-    QMessageBox::moveEvent(event);
-    if (!isVisible() || isMinimized())
-        return;
-    const std::optional<TReportedFrame> frame = ReportedFrame(*this);
-    if (!frame)
-        return;
-    const QPoint place = frame->Outer().topLeft();
-    // jwm 2.4.6 maps a box that comes back from a pager's minimise its frame's width left of
-    // and its title bar's height above where it stood (jwm 2.4.4 where it stood): the box is
-    // put back. Only that move, the first after the box came back, is taken for jwm's; any
-    // other is the window manager's or the user's own.
-    if (std::exchange(comingBack_, false)
-        && place == *placeBeforeMinimised_ - QPoint(frame->extents.left(), frame->extents.top())) {
-        RequestFramePlace(*this, *placeBeforeMinimised_);
-        return;
-    }
-    framePlace_ = place;
 }
 
 void TMessageBox::closeEvent(QCloseEvent* event)

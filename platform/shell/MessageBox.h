@@ -2,7 +2,6 @@
 
 #include <QMessageBox>
 
-#include <optional>
 #include <vector>
 
 class QLabel;
@@ -45,7 +44,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     // Ctrl+C copies title, text and buttons, as the standard message box of Windows does.
     void keyPressEvent(QKeyEvent* event) override;
-    void moveEvent(QMoveEvent* event) override;
 
 private:
     void LayOut();
@@ -56,9 +54,4 @@ private:
     QLabel* textLabel_ = nullptr;
     std::vector<QAbstractButton*> buttons_;
     bool closedByCloseBox_ = false;
-    // Where the box's frame stood (device pixels) before it was minimised, and whether it is
-    // coming back from that: see moveEvent.
-    std::optional<QPoint> framePlace_;
-    std::optional<QPoint> placeBeforeMinimised_;
-    bool comingBack_ = false;
 };
