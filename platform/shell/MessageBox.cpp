@@ -9,6 +9,7 @@
 #include "Resources.h"
 #include "X11Window.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
@@ -70,6 +71,66 @@ QWidget* OwnerOf(QWidget* openedFrom)
             return window;
     return nullptr;
 }
+
+// jwm 2.4.6 maps a box that comes back from a pager's minimise with its client where its frame
+// stood, its frame's width left of and its title bar's height above its place (jwm 2.4.4
+// where it stood); the box hears of it only through its frame's move. Until that frame's
+// first move after the box came back, that move alone, the fault's signature, is taken back.
+// jwm then also places by the client's corner, not by the gravity of the box's hints: the box
+// asks for its client's place, and should a window manager take that for the frame's, for the
+// frame's once more.
+class TPutBackAfterMinimise : public QObject, public QAbstractNativeEventFilter {
+public:
+    TPutBackAfterMinimise(QWidget& box, QPoint place) : QObject(&box), box_(box), place_(place)
+    {
+        frame_ = WatchFrameMoves(box);
+        qApp->installNativeEventFilter(this);
+        QMetaObject::invokeMethod(this, [this] { Check(false); }, Qt::QueuedConnection);
+    }
+
+    ~TPutBackAfterMinimise() override
+    {
+        qApp->removeNativeEventFilter(this);
+        StopWatchingFrameMoves(frame_);
+    }
+
+    TPutBackAfterMinimise(const TPutBackAfterMinimise&) = delete;
+    TPutBackAfterMinimise& operator=(const TPutBackAfterMinimise&) = delete;
+
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override
+    {
+        if (IsMoveOf(eventType, message, frame_))
+            // The server has the new place once the event is through.
+            QMetaObject::invokeMethod(this, [this] { Check(true); }, Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    void Check(bool moved)
+    {
+        const std::optional<TReportedFrame> frame = ReportedFrame(box_);
+        if (!frame) {
+            deleteLater();
+            return;
+        }
+        const QPoint corner(frame->extents.left(), frame->extents.top());
+        const QPoint at = frame->Outer().topLeft();
+        if (!asked_ && at == place_ - corner) {
+            RequestFramePlace(box_, place_ + corner);
+            asked_ = true;
+            return;
+        }
+        if (asked_ && at == place_ + corner)
+            RequestFramePlace(box_, place_);
+        if (moved)
+            deleteLater();
+    }
+
+    QWidget& box_;
+    QPoint place_;
+    WId frame_ = 0;
+    bool asked_ = false;
+};
 
 } // namespace
 
@@ -223,6 +284,15 @@ void TMessageBox::showEvent(QShowEvent* event)
 void TMessageBox::changeEvent(QEvent* event)
 {
     QMessageBox::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange) {
+        const bool wasMinimised = static_cast<QWindowStateChangeEvent*>(event)->oldState() & Qt::WindowMinimized;
+        if (isMinimized() && !wasMinimised) {
+            const std::optional<TReportedFrame> frame = ReportedFrame(*this);
+            placeBeforeMinimised_ = frame ? std::optional(frame->Outer().topLeft()) : std::nullopt;
+        }
+        if (wasMinimised && !isMinimized() && placeBeforeMinimised_)
+            new TPutBackAfterMinimise(*this, *placeBeforeMinimised_);
+    }
     QWidget* owner = parentWidget();
     if (event->type() == QEvent::WindowStateChange && isVisible() && isMinimized() && owner != nullptr
         && !owner->isMinimized())

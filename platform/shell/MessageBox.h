@@ -2,6 +2,7 @@
 
 #include <QMessageBox>
 
+#include <optional>
 #include <vector>
 
 class QLabel;
@@ -54,4 +55,6 @@ private:
     QLabel* textLabel_ = nullptr;
     std::vector<QAbstractButton*> buttons_;
     bool closedByCloseBox_ = false;
+    // Where the box's frame stood (device pixels) before it was minimised.
+    std::optional<QPoint> placeBeforeMinimised_;
 };

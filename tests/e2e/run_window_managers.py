@@ -253,14 +253,9 @@ def check_minimised_box_comes_back(desktop, program, kind):
         wait_for(lambda: desktop.active_window() == box, 5, f"the {kind} that came back is not active")
         outer = desktop.settled_outer(box, f"the {kind} come back")
         wanted = desktop.centred(outer)
-        extents = [int(v) for v in re.findall(r"\d+", desktop.properties(box).get("_NET_FRAME_EXTENTS", ""))]
-        # Known, not yet mended: jwm 2.4.6 (Debian 13) maps the box that comes back its frame's
-        # width up and left of where it stood; jwm 2.4.4 (Debian 12) where it stood.
-        if len(extents) == 4 and outer[:2] == (wanted[0] - extents[0], wanted[1] - extents[2]):
-            print(f"note: known: the {kind} came back {extents[0]}, {extents[2]} pixels up and left of its place",
-                  flush=True)
-        else:
-            expect(outer[:2], wanted, f"the {kind} come back: outer top-left of {outer[2]}x{outer[3]}")
+        # jwm 2.4.6 (Debian 13) maps the box that comes back its frame's width up and left of
+        # where it stood, and the box goes back there.
+        expect(outer[:2], wanted, f"the {kind} come back: outer top-left of {outer[2]}x{outer[3]}")
     finally:
         close_box(desktop, program, box, title, kind)
 
