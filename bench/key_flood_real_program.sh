@@ -24,37 +24,13 @@ cleanup() {
 }
 trap cleanup EXIT
 
-now_ms() { echo $(($(date +%s%N) / 1000000)); }
-cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
-settled_at() {
-    local pid=$1 ticks last_ticks last_change deadline
-    last_ticks=$(cpu_ticks "$pid")
-    last_change=$(now_ms)
-    deadline=$((last_change + 900000))
-    while [ "$(now_ms)" -lt "$deadline" ]; do
-        sleep 0.02
-        ticks=$(cpu_ticks "$pid")
-        if [ "$ticks" != "$last_ticks" ]; then
-            last_ticks=$ticks
-            last_change=$(now_ms)
-        elif [ $(($(now_ms) - last_change)) -ge 600 ]; then
-            echo "$last_change"
-            return 0
-        fi
-    done
-    return 1
-}
+. "$(dirname "$0")/real_program.sh"
 
 start_tool() {
     "$program" >"$work/kerbolan.log" 2>&1 &
     kerbolan=$!
     pids+=("$kerbolan")
-    window=$(timeout 10 xdotool search --sync --onlyvisible --pid "$kerbolan" --name '^Kerbolan \(V1\.1\)$' | head -n 1)
-    [ -n "$window" ] || { echo "bench/run: the key flood found no window" >&2; exit 1; }
-    timeout 5 xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
-    # From the first focus, EdtZinCZeichen, three Tabs lead to EdtCinZCode.
-    timeout 10 xdotool key --clearmodifiers Tab Tab Tab
-    sleep 0.5
+    focus_code_field "$kerbolan" "the key flood"
 }
 
 digits=$(head -c "$keys" /dev/zero | tr '\0' '7')
@@ -67,7 +43,7 @@ flood() {
 start_tool
 flood
 last_key=$(now_ms)
-caught_up=$(settled_at "$kerbolan") || { echo "bench/run: the tool did not catch up within 15 minutes" >&2; exit 1; }
+caught_up=$(settled_at "$kerbolan" 900000) || { echo "bench/run: the tool did not catch up within 15 minutes" >&2; exit 1; }
 lag=$((caught_up > last_key ? caught_up - last_key : 0))
 printf '' | xclip -selection clipboard -i
 timeout 10 xdotool key --clearmodifiers ctrl+a ctrl+c

@@ -42,28 +42,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-now_ms() { echo $(($(date +%s%N) / 1000000)); }
+. "$(dirname "$0")/real_program.sh"
 status_mib() { awk -v field="$1:" '$1 == field { printf "%.1f", $2 / 1024 }' "/proc/$2/status"; }
-cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
-# Prints the moment (ms) of the last growth of the CPU time, once it has been still for 600 ms.
-settled_at() {
-    local pid=$1 ticks last_ticks last_change deadline
-    last_ticks=$(cpu_ticks "$pid")
-    last_change=$(now_ms)
-    deadline=$((last_change + 60000))
-    while [ "$(now_ms)" -lt "$deadline" ]; do
-        sleep 0.02
-        ticks=$(cpu_ticks "$pid")
-        if [ "$ticks" != "$last_ticks" ]; then
-            last_ticks=$ticks
-            last_change=$(now_ms)
-        elif [ $(($(now_ms) - last_change)) -ge 600 ]; then
-            echo "$last_change"
-            return 0
-        fi
-    done
-    return 1
-}
 
 head -c "$chars" /dev/zero | tr '\0' '9' >"$work/digits"
 
@@ -84,17 +64,7 @@ else
 fi
 kerbolan=$!
 pids+=("$kerbolan")
-window=$(timeout 10 xdotool search --sync --onlyvisible --pid "$kerbolan" --name '^Kerbolan \(V1\.1\)$' | head -n 1)
-[ -n "$window" ] || { echo "bench/run: the paste measurement found no window" >&2; exit 1; }
-activated=0
-for _ in 1 2 3; do
-    timeout 5 xdotool windowactivate --sync "$window" >/dev/null 2>&1 && { activated=1; break; }
-    sleep 0.5
-done
-[ "$activated" -eq 1 ] || { echo "bench/run: the paste measurement could not activate the window" >&2; exit 1; }
-# From the first focus, EdtZinCZeichen, three Tabs lead to EdtCinZCode.
-timeout 10 xdotool key --clearmodifiers Tab Tab Tab
-sleep 0.5
+focus_code_field "$kerbolan" "the paste measurement"
 
 # Times a key (Tab out and back, or one typed at the end) until the tool has settled; ms.
 key_ms() {
