@@ -94,6 +94,8 @@ private:
     enum class Refusal { Now, Later };
     std::optional<QString> Insertable(QString text, Refusal refusal) const;
     std::optional<QString> Insertable(QByteArray utf8, Refusal refusal) const;
+    // The text's length once inserted units replace the selection.
+    qsizetype LengthWith(qsizetype inserted) const;
     bool WouldBeTooLong(qsizetype inserted) const;
     // How many characters a field with a limit can still take, the selection counted as
     // free; kLongestText for a field without one.

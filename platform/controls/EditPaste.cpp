@@ -255,9 +255,14 @@ void TEdit::inputMethodEvent(QInputMethodEvent* event)
     event->setAccepted(changed.isAccepted());
 }
 
+qsizetype TEdit::LengthWith(qsizetype inserted) const
+{
+    return text().size() - selectionLength() + inserted;
+}
+
 bool TEdit::WouldBeTooLong(qsizetype inserted) const
 {
-    return text().size() - selectionLength() + inserted > kLongestText;
+    return LengthWith(inserted) > kLongestText;
 }
 
 bool TEdit::TakesInsertion(int start, int end, QStringView inserted) const
@@ -286,11 +291,11 @@ std::optional<QString> TEdit::Insertable(QString text, Refusal refusal) const
     text = UpToFirstNul(std::move(text));
     if (maxLength_ > 0)
         return text.left(UnitsOfFirstCharacters(text, Room()));
-    if (WouldBeTooLong(text.size())) {
+    const qsizetype length = LengthWith(text.size());
+    if (length > kLongestText) {
         ShowRefusal(TooLongMessage(), refusal == Refusal::Later);
         return std::nullopt;
     }
-    const qsizetype length = this->text().size() - selectionLength() + text.size();
     if (!AddressSpaceFor(length)) {
         ShowRefusal(NoMemoryMessage(length), refusal == Refusal::Later);
         return std::nullopt;
