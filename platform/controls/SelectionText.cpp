@@ -18,7 +18,8 @@ QByteArray CharsetOf(QByteArrayView format)
         return {};
     for (QByteArrayView parameter : format.sliced(semicolon + 1).toByteArray().split(';')) {
         parameter = parameter.trimmed();
-        if (parameter.size() > kCharset.size() && parameter.first(kCharset.size()).compare(kCharset, Qt::CaseInsensitive) == 0) {
+        if (parameter.size() > kCharset.size()
+            && parameter.first(kCharset.size()).compare(kCharset, Qt::CaseInsensitive) == 0) {
             QByteArray charset = parameter.sliced(kCharset.size()).toByteArray();
             if (charset.size() >= 2 && charset.startsWith('"') && charset.endsWith('"'))
                 charset = charset.sliced(1, charset.size() - 2);

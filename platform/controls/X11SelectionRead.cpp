@@ -35,7 +35,8 @@ xcb_atom_t InternAtom(xcb_connection_t* connection, QByteArrayView name)
     return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
 }
 
-// The names of the atoms, asked for together: one wait for the X server, not one per atom.
+// The names of the atoms, in their order, asked for together: one wait for the X server, not
+// one per atom.
 std::vector<QByteArray> AtomNames(xcb_connection_t* connection, const xcb_atom_t* atoms, size_t count)
 {
     std::vector<xcb_get_atom_name_cookie_t> cookies;
@@ -46,8 +47,10 @@ std::vector<QByteArray> AtomNames(xcb_connection_t* connection, const xcb_atom_t
     names.reserve(count);
     for (const xcb_get_atom_name_cookie_t& cookie : cookies) {
         const Reply<xcb_get_atom_name_reply_t> reply(xcb_get_atom_name_reply(connection, cookie, nullptr), &std::free);
-        if (reply)
-            names.emplace_back(xcb_get_atom_name_name(reply.get()), xcb_get_atom_name_name_length(reply.get()));
+        // An atom without a name keeps its place in the list with an empty one.
+        names.push_back(reply ? QByteArray(xcb_get_atom_name_name(reply.get()),
+                                           xcb_get_atom_name_name_length(reply.get()))
+                              : QByteArray());
     }
     return names;
 }
@@ -206,22 +209,30 @@ private:
 
     void OnFormatList(const std::optional<Property>& list)
     {
+        std::vector<QByteArray> names;
+        std::vector<xcb_atom_t> atoms;
         if (list && list->format == 32 && list->type == XCB_ATOM_ATOM) {
             // A list longer than any owner offers is taken as far as the usual length.
             constexpr size_t kMostFormats = 256;
-            const auto* atoms = reinterpret_cast<const xcb_atom_t*>(list->bytes.constData());
+            const auto* offered = reinterpret_cast<const xcb_atom_t*>(list->bytes.constData());
             const size_t count = std::min(static_cast<size_t>(list->bytes.size()) / sizeof(xcb_atom_t), kMostFormats);
-            formats_ = TextFormatsByPreference(AtomNames(connection_, atoms, count));
+            atoms.assign(offered, offered + count);
+            names = AtomNames(connection_, atoms.data(), atoms.size());
         } else {
             // An owner of the time before TARGETS.
-            formats_ = FormatsOfOwnersWithoutList();
+            names = FormatsOfOwnersWithoutList();
+            for (const QByteArray& name : names)
+                atoms.push_back(InternAtom(connection_, name));
         }
+        formats_ = TextFormatsByPreference(names);
         if (display_ == nullptr)
             std::erase_if(formats_, [](const QByteArray& format) {
                 return EncodingOfFormat(format) == TSelectionEncoding::CompoundText;
             });
-        for (const QByteArray& format : formats_)
-            formatAtoms_.push_back(InternAtom(connection_, format));
+        for (const QByteArray& format : formats_) {
+            const auto offered = std::find(names.begin(), names.end(), format);
+            formatAtoms_.push_back(atoms[static_cast<size_t>(offered - names.begin())]);
+        }
         AskNextFormat();
     }
 
@@ -243,7 +254,7 @@ private:
         if (type == asked_)
             return true;
         const std::vector<QByteArray> name = AtomNames(connection_, &type, 1);
-        if (name.empty() || EncodingOfFormat(name.front()) == TSelectionEncoding::Unknown)
+        if (EncodingOfFormat(name.front()) == TSelectionEncoding::Unknown)
             return false;
         askedFormat_ = name.front();
         return true;

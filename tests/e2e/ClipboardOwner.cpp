@@ -154,7 +154,8 @@ struct Owner {
         if (request.target == targets) {
             if (mode == "late") {
                 Withhold();
-                later.emplace_back(Clock::now() + std::chrono::milliseconds(4800), [this, request] { ListFormats(request); });
+                later.emplace_back(Clock::now() + std::chrono::milliseconds(4800),
+                                   [this, request] { ListFormats(request); });
                 return;
             }
             ListFormats(request);

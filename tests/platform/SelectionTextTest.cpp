@@ -15,7 +15,8 @@ private slots:
         QTest::addColumn<bool>("isText");
         QTest::addColumn<QString>("text");
         const QString aUmlautOUmlaut = QStringLiteral(u"\u00E4\u00F6");
-        QTest::newRow("UTF8_STRING") << QByteArray("UTF8_STRING") << QByteArray("\xC3\xA4\xC3\xB6") << true << aUmlautOUmlaut;
+        QTest::newRow("UTF8_STRING") << QByteArray("UTF8_STRING") << QByteArray("\xC3\xA4\xC3\xB6") << true
+                                     << aUmlautOUmlaut;
         QTest::newRow("text/plain;charset=utf-8")
             << QByteArray("text/plain;charset=utf-8") << QByteArray("\xC3\xA4\xC3\xB6") << true << aUmlautOUmlaut;
         QTest::newRow("quoted charset, other case")
