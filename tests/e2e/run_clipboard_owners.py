@@ -13,9 +13,10 @@ that its requestor window is gone when the owner would write its next answer. Th
 other formats (COMPOUND_TEXT, text/plain in Latin-1, an INTEGER where a text was asked for)
 must give the field their text, decoded as its type says. With an owner that answers after a
 second, a second Ctrl+V adds nothing, and a key typed before the text arrives gives the
-paste up. With the silent owner the field's context menu opens at once. With its address space limited to 1 GB, a paste of 49 MB is refused with the
-German message, the program runs on and the field keeps its text (not in a sanitizer build,
-KERBOLAN_SANITIZED=1, whose shadow memory needs more address space than that).
+paste up. With the silent owner the field's context menu opens at once. With its address
+space limited to 1 GB, a paste of 49 MB is refused with the German message, the program runs
+on and the field keeps its text (not in a sanitizer build, KERBOLAN_SANITIZED=1, whose shadow
+memory needs more address space than that).
 It runs itself again on a display of its own (tools/with-virtual-display). Exits non-zero if
 any check fails.
 """
@@ -85,16 +86,16 @@ def start_owner(desktop, paths, mode):
     return owner
 
 
-def with_owner(desktop, paths, mode, check):
+def with_field(desktop, program_path, start, check):
     """Runs check(program, owner) with the code field holding "65" and the clipboard owned by
-    an owner of the mode."""
-    program = Program(desktop, paths["kerbolan"])
+    the process that start() starts."""
+    program = Program(desktop, program_path)
     owner = None
     try:
         program.activate()
         program.tab(run_e2e.CINZ_CODE)
         program.type("65")
-        owner = start_owner(desktop, paths, mode)
+        owner = start()
         check(program, owner)
         if program.proc.poll() is not None:
             raise CheckFailed(f"the program ended: {program.stderr_tail()}")
@@ -103,6 +104,11 @@ def with_owner(desktop, paths, mode, check):
             owner.kill()
             owner.wait()
         program.end()
+
+
+def with_owner(desktop, paths, mode, check):
+    """with_field with the real program and an owner of the mode."""
+    with_field(desktop, paths["kerbolan"], lambda: start_owner(desktop, paths, mode), check)
 
 
 def check_withholding_owner(desktop, paths, mode):
@@ -167,25 +173,18 @@ def check_paste_beyond_memory(desktop, paths, workdir):
     digits = os.path.join(workdir, "digits")
     with open(digits, "w") as text:
         text.write("9" * LONG_PASTE_CHARACTERS)
-    program = Program(desktop, limited)
-    owner = None
-    try:
-        program.activate()
-        program.tab(run_e2e.CINZ_CODE)
-        program.type("65")
+
+    def start():
         owner = desktop.spawn(["xclip", "-i", "-selection", "clipboard", "-quiet", digits],
                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         time.sleep(0.5)
+        return owner
+
+    def check(program, owner):
         program.keys("ctrl+v")
         run_e2e.expect_error_box(program, "kerbolan", "reicht der Arbeitsspeicher nicht")
-        if program.proc.poll() is not None:
-            raise CheckFailed(f"the program ended: {program.stderr_tail()}")
         expect(copy_field(desktop, 10), "65", "the code field after the refused paste")
-    finally:
-        if owner is not None and owner.poll() is None:
-            owner.kill()
-            owner.wait()
-        program.end()
+    with_field(desktop, limited, start, check)
 
 
 def main():
