@@ -144,13 +144,15 @@ struct Owner {
         }
         if (mode == "slow") {
             // Each answer after a second, the text as an owner answers at once.
-            later.emplace_back(Clock::now() + std::chrono::seconds(1), [this, request] {
-                mode = "slow, answering";
-                OnRequest(request);
-                mode = "slow";
-            });
+            later.emplace_back(Clock::now() + std::chrono::seconds(1), [this, request] { AnswerInKind(request); });
             return;
         }
+        AnswerInKind(request);
+    }
+
+    // The answer of the mode's own kind, at once or held back.
+    void AnswerInKind(const xcb_selection_request_event_t& request)
+    {
         if (request.target == targets) {
             if (mode == "late") {
                 Withhold();
