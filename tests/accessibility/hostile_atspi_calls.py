@@ -147,6 +147,9 @@ class Program:
     def wait_for_app(self):
         # A guard against a hang, generous for a busy machine.
         deadline = time.monotonic() + 90
+        # Whether the registry listed the program at all, to tell a lost registration from a
+        # program that is listed but shows no frame.
+        listed = False
         while time.monotonic() < deadline and self.alive():
             apps = self.bus.call_blocking("org.a11y.atspi.Registry", ROOT, PREFIX + "Accessible", "GetChildren",
                                           "", (), timeout=5)
@@ -156,12 +159,16 @@ class Program:
                                                  "org.freedesktop.DBus", "GetConnectionUnixProcessID", "s", (name,))
                 except dbus.exceptions.DBusException:
                     continue
-                if pid == self.proc.pid and self.frame(name):
+                if pid != self.proc.pid:
+                    continue
+                listed = True
+                if self.frame(name):
                     return str(name)
             time.sleep(0.1)
         self.stderr.seek(0)
         said = self.stderr.read().strip()
         state = "running" if self.alive() else f"ended with {self.proc.returncode}"
+        state += ", listed by the registry without a frame" if listed else ", not listed by the registry"
         raise AssertionError(f"the program on the accessibility bus within 90 s ({state}"
                              + (f"; it said: {said}" if said else "") + ")")
 
