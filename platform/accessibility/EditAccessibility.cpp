@@ -20,13 +20,13 @@ TEdit* TEditAccessible::Field() const
 
 bool TEditAccessible::IsSpokenAsName() const
 {
-    const QString text = Field()->text();
+    const QString text = Field()->WholeText();
     return Field()->isReadOnly() && text.size() == 1 && !InvisibleCharacterName(text[0]).isEmpty();
 }
 
 QString TEditAccessible::Spoken() const
 {
-    const QString text = Field()->text();
+    const QString text = Field()->WholeText();
     return IsSpokenAsName() ? InvisibleCharacterName(text[0]) : text;
 }
 
@@ -40,7 +40,7 @@ int TEditAccessible::ToSpoken(int fieldOffset) const
 int TEditAccessible::ToField(int spokenOffset) const
 {
     if (!IsSpokenAsName())
-        return std::clamp(spokenOffset, 0, TextLength(Field()->text()));
+        return std::clamp(spokenOffset, 0, TextLength(Field()->WholeText()));
     return spokenOffset <= 0 ? 0 : 1;
 }
 
@@ -56,7 +56,7 @@ void TEditAccessible::setText(QAccessible::Text type, const QString& text)
     if (type == QAccessible::Value) {
         // Taken as plain text, like typing it.
         if (TakesEdit(0, characterCount(), text))
-            Field()->setText(text);
+            Field()->SetWholeText(UpToFirstNul(text));
         return;
     }
     THeldOffAccessible::setText(type, text);
@@ -84,15 +84,15 @@ void TEditAccessible::selection(int selectionIndex, int* startOffset, int* endOf
 {
     *startOffset = 0;
     *endOffset = 0;
-    if (selectionIndex != 0 || !Field()->hasSelectedText())
+    if (selectionIndex != 0 || selectionCount() == 0)
         return;
-    *startOffset = ToSpoken(Field()->selectionStart());
-    *endOffset = ToSpoken(Field()->selectionEnd());
+    *startOffset = ToSpoken(Field()->WholeSelectionStart());
+    *endOffset = ToSpoken(Field()->WholeSelectionEnd());
 }
 
 int TEditAccessible::selectionCount() const
 {
-    return Field()->hasSelectedText() ? 1 : 0;
+    return Field()->WholeSelectionStart() != Field()->WholeSelectionEnd() ? 1 : 0;
 }
 
 void TEditAccessible::addSelection(int startOffset, int endOffset)
@@ -103,7 +103,7 @@ void TEditAccessible::addSelection(int startOffset, int endOffset)
 void TEditAccessible::removeSelection(int selectionIndex)
 {
     if (selectionIndex == 0 && !HeldOff())
-        Field()->deselect();
+        Field()->SelectInWhole(Field()->WholeCursor(), Field()->WholeCursor());
 }
 
 void TEditAccessible::setSelection(int selectionIndex, int startOffset, int endOffset)
@@ -112,19 +112,20 @@ void TEditAccessible::setSelection(int selectionIndex, int startOffset, int endO
         return;
     const int start = ToField(std::min(startOffset, endOffset));
     const int end = ToField(std::max(startOffset, endOffset));
-    Field()->setSelection(start, end - start);
+    Field()->SelectInWhole(start, end);
 }
 
 int TEditAccessible::cursorPosition() const
 {
-    return ToSpoken(Field()->cursorPosition());
+    return ToSpoken(Field()->WholeCursor());
 }
 
 void TEditAccessible::setCursorPosition(int position)
 {
     if (HeldOff())
         return;
-    Field()->setCursorPosition(ToField(position));
+    const int at = ToField(position);
+    Field()->SelectInWhole(at, at);
 }
 
 QString TEditAccessible::text(int startOffset, int endOffset) const
@@ -179,8 +180,8 @@ QRect TEditAccessible::ShownRangeRect(int start, int end) const
     // left and right edges.
     const QRect inside = Field()->contentsRect();
     const int middle = inside.center().y();
-    const int firstShown = ToSpoken(Field()->cursorPositionAt(QPoint(inside.left(), middle)));
-    const int lastShown = ToSpoken(Field()->cursorPositionAt(QPoint(inside.right(), middle)));
+    const int firstShown = ToSpoken(Field()->WholeOffsetAt(QPoint(inside.left(), middle)));
+    const int lastShown = ToSpoken(Field()->WholeOffsetAt(QPoint(inside.right(), middle)));
     const int from = std::max(start, firstShown);
     const int to = std::min(end - 1, lastShown);
     if (to < from)
@@ -193,15 +194,17 @@ int TEditAccessible::offsetAtPoint(const QPoint& point) const
     const QPoint local = Field()->mapFromGlobal(point);
     if (!Field()->rect().contains(local))
         return -1;
-    return ToSpoken(Field()->cursorPositionAt(local));
+    return ToSpoken(Field()->WholeOffsetAt(local));
 }
 
 void TEditAccessible::scrollToSubstring(int startIndex, int endIndex)
 {
     if (HeldOff())
         return;
-    Field()->setCursorPosition(ToField(endIndex));
-    Field()->setCursorPosition(ToField(startIndex));
+    const int end = ToField(endIndex);
+    const int start = ToField(startIndex);
+    Field()->SelectInWhole(end, end);
+    Field()->SelectInWhole(start, start);
 }
 
 QString TEditAccessible::attributes(int, int* startOffset, int* endOffset) const
@@ -239,6 +242,5 @@ void TEditAccessible::replaceText(int startOffset, int endOffset, const QString&
     const int start = ToField(std::min(startOffset, endOffset));
     const int end = ToField(std::max(startOffset, endOffset));
     // As if typed over a selection, in one step that can be undone.
-    Field()->setSelection(start, end - start);
-    Field()->insert(UpToFirstNul(text));
+    Field()->ReplaceInWhole(start, end, UpToFirstNul(text));
 }

@@ -99,15 +99,21 @@ TEdit::TEdit(QWidget* parent, const TControlProps& props, const TScale& scale)
         setValidator(new TCharacterLimit(this, props.maxLength));
     setReadOnly(props.readOnly);
     connect(this, &QLineEdit::textChanged, this, &TEdit::OnTextChanged);
-    connect(this, &QLineEdit::cursorPositionChanged, this, [this] { KeepWholeCharacters(*this); });
-    connect(this, &QLineEdit::selectionChanged, this, [this] { KeepWholeCharacters(*this); });
+    connect(this, &QLineEdit::cursorPositionChanged, this, [this] {
+        KeepWholeCharacters(*this);
+        TakeSelectionOfStretch();
+    });
+    connect(this, &QLineEdit::selectionChanged, this, [this] {
+        KeepWholeCharacters(*this);
+        TakeSelectionOfStretch();
+    });
 }
 
 ByteText TEdit::Text() const
 {
     // The keys typed ahead are part of what the user wrote.
     const_cast<TEdit*>(this)->TakeTypedAhead();
-    return QStringToAnsi(text());
+    return QStringToAnsi(WholeText());
 }
 
 void TEdit::SetText(const ByteText& text)
@@ -117,13 +123,15 @@ void TEdit::SetText(const ByteText& text)
     // The limit bounds what the user types or pastes, not what the program writes.
     const QValidator* limit = validator();
     setValidator(nullptr);
-    setText(AnsiToQString(text.substr(0, text.find('\0'))));
+    SetWholeText(AnsiToQString(text.substr(0, text.find('\0'))));
     setValidator(limit);
 }
 
 QRect TEdit::CharacterRect(int offset) const
 {
     const QString shown = displayText();
+    // Offsets count in the whole text; the field shows a stretch of a long one.
+    offset -= long_ ? long_->shownFrom : 0;
     if (offset < 0 || offset >= shown.size())
         return {};
     // Measured from the text cursor, whose place Qt knows; far from it the character is

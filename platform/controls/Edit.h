@@ -6,6 +6,7 @@
 #include <QLineEdit>
 
 #include <optional>
+#include <vector>
 
 // A one-line edit field. The program reads and writes it only through Text and SetText.
 class TEdit : public QLineEdit {
@@ -46,6 +47,47 @@ public:
     // every event but a typed key do so first.
     void TakeTypedAhead();
 
+    // The whole text, and the cursor and selection in it, in UTF-16 units. A long text is
+    // held here, and Qt's field holds only a stretch of it around the cursor
+    // (EditLongText.cpp): Qt's own text(), cursorPosition() and selection calls see that
+    // stretch alone. A client that means the text uses these.
+    QString WholeText() const;
+    int WholeLength() const;
+    int WholeCursor() const;
+    // Equal to the cursor where nothing is selected.
+    int WholeSelectionStart() const;
+    int WholeSelectionEnd() const;
+    QString WholeSelectedText() const;
+    // Selects from anchor to the cursor, which is kept in view; equal for no selection.
+    void SelectInWhole(int anchor, int cursor);
+    // Replaces the text from start to end by text, as if typed over a selection of it:
+    // one step of the undo history, the cursor behind the new text.
+    void ReplaceInWhole(int start, int end, const QString& text);
+    // Sets the whole text as the program or a client writes it: its undo history starts
+    // anew, as Qt's field's does, and the cursor is at its end.
+    void SetWholeText(const QString& text);
+    // Qt's setText, for the whole text: QLineEdit's own would set the stretch alone.
+    void setText(const QString& text) { SetWholeText(text); }
+    // The offset in the whole text nearest to a point of the field.
+    int WholeOffsetAt(const QPoint& point) const;
+    // Whether the text is long and held here; Qt's field then holds a stretch of it.
+    bool HoldsLongText() const { return long_.has_value(); }
+
+    // The edits of the keys and the context menu, on the whole text.
+    bool CanUndo() const;
+    bool CanRedo() const;
+    void Undo();
+    void Redo();
+    void CopySelection() const;
+    void CutSelection();
+    void DeleteSelection();
+    void SelectWholeText();
+
+    // Qt's field holds at most this many units of a long text, and keeps the cursor at
+    // least kStretchMargin units from the stretch's ends that are not the text's.
+    static constexpr int kStretchLength = 4096;
+    static constexpr int kStretchMargin = 1024;
+
 protected:
     bool event(QEvent* event) override;
     // A paste by key, by the context menu or by the middle button reads the clipboard once
@@ -55,28 +97,38 @@ protected:
     // Everything else goes to Qt's own field unchanged. The context menu is the
     // field's own, with the entries and captions of Qt's standard one.
     void keyPressEvent(QKeyEvent* event) override;
-    void keyReleaseEvent(QKeyEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
 
 private:
-    // A long paste as one step that can be undone and redone: the other text and where the
-    // cursor and selection were in it.
-    struct LongPaste {
-        QString otherText;
+    // One step of the undo history of a long text: the text from `at` to `at + length` is
+    // there now, and `other` would stand in its place were the step taken back (or, once it
+    // is, done again). So a long paste is kept once, in the text, not in its step too.
+    struct EditStep {
+        int at = 0;
+        int length = 0;
+        QString other;
+        int anchorBefore = 0;
+        int cursorBefore = 0;
+    };
+    // A long text, and what of it Qt's field holds.
+    struct LongText {
+        QString whole;
+        int shownFrom = 0;
+        int shownLength = 0;
+        int anchor = 0;
         int cursor = 0;
-        int selectionStart = -1;
-        int selectionLength = 0;
-        int cursorAfter = 0;
-        bool undone = false;
+        std::vector<EditStep> steps;
+        std::size_t done = 0;
+        bool separate = true; // the next edit begins a step of its own
     };
 
     int maxLength_;
-    std::optional<LongPaste> longPaste_;
-    bool settingLongText_ = false;
-    std::optional<QFont> fontBeforeLongText_;
+    std::optional<LongText> long_;
+    bool showingStretch_ = false;
+    QString shortTextBefore_; // Qt's text before its last change, while the text is short
     QString typedAhead_;
     bool pasteUnderWay_ = false;
     quint64 textChanges_ = 0; // how often the text has changed, to tell whether it did
@@ -103,17 +155,23 @@ private:
     void Paste(QClipboard::Mode mode);
     void InsertPasted(const QString& text);
     void StartUndoStep();
-    void PasteLong(const QString& pasted);
-    void ShowText(const QString& text);
-    bool CanUndoLongPaste() const;
-    bool CanRedoLongPaste() const;
-    void UndoLongPaste();
-    void RedoLongPaste();
+    // Inserts a text as typed: over the selection of the whole text.
+    void InsertTyped(const QString& text);
     void OnTextChanged(const QString& text);
 
-    // What the context menu's entries do where a long paste has its own undo step.
-    bool CanUndoFromMenu() const;
-    bool CanRedoFromMenu() const;
-    void UndoFromMenu();
-    void RedoFromMenu();
+    // The long text (EditLongText.cpp).
+    void HoldLongText();
+    void LetGoOfLongText();
+    bool LongTextKey(const QKeyEvent& event);
+    void AfterLongTextKey(const QKeyEvent& event);
+    bool SelectionBeyondStretch() const;
+    void ShowStretch();
+    void KeepCursorInStretch();
+    void TakeEditOfStretch(const QString& stretch);
+    void TakeSelectionOfStretch();
+    void RecordStep(int at, const QString& removed, int insertedLength);
+    void SwapStep(EditStep& step);
+    // Puts a selection of the whole text into the X11 primary selection, as Qt's field does
+    // after a key; its own would hold only what lies in the stretch.
+    void OfferSelection() const;
 };

@@ -1,7 +1,7 @@
 // The edit field's context menu: the entries of Qt's standard menu for a line edit, in its
 // order, with its captions (in the language of Qt's translation, where one is loaded) and its
-// rules for when each is offered and enabled, but with actions of the field's own. So a long
-// paste keeps its own undo step, and no entry has to be found by a caption or a position.
+// rules for when each is offered and enabled, but with actions of the field's own. So they act
+// on the whole of a long text, and no entry has to be found by a caption or a position.
 #include "Edit.h"
 
 #include "EditClipboard.h"
@@ -54,24 +54,26 @@ void AddEntry(QMenu& menu, const MenuEntry& entry)
 void TEdit::contextMenuEvent(QContextMenuEvent* event)
 {
     const bool writable = !isReadOnly();
-    const bool copyable = hasSelectedText() && echoMode() == Normal;
-    const bool allSelected = !text().isEmpty() && selectionStart() == 0 && selectionLength() == text().size();
+    const bool selection = WholeSelectionStart() != WholeSelectionEnd();
+    const bool copyable = selection && echoMode() == Normal;
+    const int length = WholeLength();
+    const bool allSelected = length > 0 && WholeSelectionStart() == 0 && WholeSelectionEnd() == length;
 
     auto* menu = new QMenu(this);
-    AddEntry(*menu, {"&Undo", "edit-undo", QKeySequence::Undo, writable, CanUndoFromMenu(), [this] { UndoFromMenu(); }});
-    AddEntry(*menu, {"&Redo", "edit-redo", QKeySequence::Redo, writable, CanRedoFromMenu(), [this] { RedoFromMenu(); }});
+    AddEntry(*menu, {"&Undo", "edit-undo", QKeySequence::Undo, writable, CanUndo(), [this] { Undo(); }});
+    AddEntry(*menu, {"&Redo", "edit-redo", QKeySequence::Redo, writable, CanRedo(), [this] { Redo(); }});
     if (writable)
         menu->addSeparator();
-    AddEntry(*menu, {"Cu&t", "edit-cut", QKeySequence::Cut, writable, copyable, [this] { cut(); }});
-    AddEntry(*menu, {"&Copy", "edit-copy", QKeySequence::Copy, true, copyable, [this] { copy(); }});
+    AddEntry(*menu, {"Cu&t", "edit-cut", QKeySequence::Cut, writable, copyable, [this] { CutSelection(); }});
+    AddEntry(*menu, {"&Copy", "edit-copy", QKeySequence::Copy, true, copyable, [this] { CopySelection(); }});
     // Whether there is a text to paste is asked without fetching it.
     AddEntry(*menu, {"&Paste", "edit-paste", QKeySequence::Paste, writable, ClipboardOffersText(QClipboard::Clipboard),
                      [this] { Paste(QClipboard::Clipboard); }});
     AddEntry(*menu, {"Delete", "edit-delete", QKeySequence::UnknownKey, writable,
-                     !text().isEmpty() && hasSelectedText(), [this] { del(); }});
+                     selection, [this] { DeleteSelection(); }});
     menu->addSeparator();
-    AddEntry(*menu, {"Select All", "edit-select-all", QKeySequence::SelectAll, true, !text().isEmpty() && !allSelected,
-                     [this] { selectAll(); }});
+    AddEntry(*menu, {"Select All", "edit-select-all", QKeySequence::SelectAll, true, length > 0 && !allSelected,
+                     [this] { SelectWholeText(); }});
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(event->globalPos());
 }

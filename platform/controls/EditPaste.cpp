@@ -1,7 +1,7 @@
 // How an edit field takes a text from outside: a paste, read once from the clipboard, a drop
 // and an input method's text, each cut at its first character 0 and refused where it would
-// make the field's text too long; and how a field without a length limit takes a long pasted
-// text: whole, in one step that can be undone, without Qt's per-character undo record.
+// make the field's text too long; a field without a length limit takes a long pasted text
+// whole, in one step that can be undone, without Qt's per-character undo record.
 #include "Edit.h"
 
 #include "AnsiCodePage.h"
@@ -19,7 +19,6 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
-#include <QStyleHints>
 #include <QTextBoundaryFinder>
 #include <QTimer>
 
@@ -27,31 +26,9 @@
 
 #include <sys/mman.h>
 
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
-
 namespace {
 
-// Qt's own paste records one undo step per character (about 24 bytes each, kept until the
-// field is set anew) and takes seconds for megabytes; Qt 6.4, 6.8 and 6.11 alike. It is
-// worked round with public calls alone, so there is no hook that could fail to take hold. A longer text replaces the field's
-// text as a whole, the same text, with one undo step of its own.
-constexpr qsizetype kLongTextLength = 64 * 1024;
 
-// The layout of a long text is made of many blocks too small to go back to the system on
-// their own; once they are freed, glibc keeps them in its heap (40 MiB after 10 MB).
-void GiveFreedMemoryBack()
-{
-#ifdef __GLIBC__
-    malloc_trim(0);
-#endif
-}
-
-bool IsSteadyCursor()
-{
-    return QGuiApplication::styleHints()->cursorFlashTime() == 0;
-}
 
 // The refusal goes to the error box like any error that leaves a handler; later, once the
 // event at hand is over, where a box would keep another program waiting.
@@ -70,17 +47,18 @@ QString TooLongMessage()
         .arg(TEdit::kLongestText);
 }
 
-// Qt lays a long text out at about 73 bytes a character at its peak (digits, 10 and 50 MB,
-// Qt 6.4) and does not survive an allocation that fails during it: with the address space
-// limited, a 20 MB paste ended in a crash while the text was shaped. Before a text that long
-// goes in, the address space for its layout is asked for once, and given back at once.
-constexpr qsizetype kLayoutBytesPerCharacter = 80;
+// A long text is held whole in UTF-16 (two bytes a character), and an edit of it makes a new
+// copy before the old one goes; a clipboard read holds its bytes and their text besides. An
+// allocation that fails on the way ends the program, so before a long text goes in, the
+// address space for all of that is asked for once, and given back at once.
+constexpr qsizetype kBytesPerCharacter = 12;
+constexpr qsizetype kProbedFrom = 64 * 1024;
 
 bool AddressSpaceFor(qsizetype characters)
 {
-    if (characters <= kLongTextLength)
+    if (characters <= kProbedFrom)
         return true;
-    const auto bytes = static_cast<size_t>(characters) * kLayoutBytesPerCharacter;
+    const auto bytes = static_cast<size_t>(characters) * kBytesPerCharacter;
     void* room = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (room == MAP_FAILED)
         return false;
@@ -161,17 +139,9 @@ void TEdit::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
-    if (TakesLongPastes()) {
-        if (event->matches(QKeySequence::Undo) && CanUndoLongPaste()) {
-            UndoLongPaste();
-            event->accept();
-            return;
-        }
-        if (event->matches(QKeySequence::Redo) && CanRedoLongPaste()) {
-            RedoLongPaste();
-            event->accept();
-            return;
-        }
+    if (LongTextKey(*event)) {
+        event->accept();
+        return;
     }
     if (event->text().contains(QChar(u'\0'))) {
         QKeyEvent upToNul(event->type(), event->key(), event->modifiers(), event->nativeScanCode(),
@@ -179,21 +149,10 @@ void TEdit::keyPressEvent(QKeyEvent* event)
                           event->isAutoRepeat(), static_cast<quint16>(event->count()), event->device());
         QLineEdit::keyPressEvent(&upToNul);
         event->setAccepted(upToNul.isAccepted());
-        return;
+    } else {
+        QLineEdit::keyPressEvent(event);
     }
-    QLineEdit::keyPressEvent(event);
-}
-
-void TEdit::keyReleaseEvent(QKeyEvent* event)
-{
-    // Every repaint of the field measures and draws its whole text: more than a second for
-    // 10 MB. At each key release Qt's field repaints its cursor to restart the blinking; the
-    // cursor here is steady and already shown, so with a long text that repaint is left out.
-    if (text().size() > kLongTextLength && IsSteadyCursor()) {
-        QWidget::keyReleaseEvent(event);
-        return;
-    }
-    QLineEdit::keyReleaseEvent(event);
+    AfterLongTextKey(*event);
 }
 
 void TEdit::mouseReleaseEvent(QMouseEvent* event)
@@ -257,7 +216,7 @@ void TEdit::inputMethodEvent(QInputMethodEvent* event)
 
 qsizetype TEdit::LengthWith(qsizetype inserted) const
 {
-    return text().size() - selectionLength() + inserted;
+    return WholeLength() - (WholeSelectionEnd() - WholeSelectionStart()) + inserted;
 }
 
 bool TEdit::WouldBeTooLong(qsizetype inserted) const
@@ -269,7 +228,7 @@ bool TEdit::TakesInsertion(int start, int end, QStringView inserted) const
 {
     if (inserted.isEmpty())
         return true;
-    const QString current = text();
+    const QString current = WholeText();
     const qsizetype from = std::clamp<qsizetype>(start, 0, current.size());
     const qsizetype to = std::clamp<qsizetype>(end, from, current.size());
     const QStringView replaced = QStringView(current).sliced(from, to - from);
@@ -349,8 +308,8 @@ void TEdit::InsertPasted(const QString& text)
     const std::optional<QString> pasted = Insertable(text, Refusal::Now);
     if (!pasted || pasted->isEmpty())
         return;
-    if (TakesLongPastes() && pasted->size() > kLongTextLength) {
-        PasteLong(*pasted);
+    if (long_ || (TakesLongPastes() && pasted->size() > kStretchLength)) {
+        ReplaceInWhole(WholeSelectionStart(), WholeSelectionEnd(), *pasted);
         return;
     }
     // As with Qt's own paste: one step of the field's undo history, apart from the typing
@@ -372,32 +331,6 @@ void TEdit::StartUndoStep()
     setCursorPosition(at);
 }
 
-bool TEdit::CanUndoFromMenu() const
-{
-    return longPaste_ && TakesLongPastes() ? CanUndoLongPaste() : isUndoAvailable();
-}
-
-bool TEdit::CanRedoFromMenu() const
-{
-    return longPaste_ && TakesLongPastes() ? CanRedoLongPaste() : isRedoAvailable();
-}
-
-void TEdit::UndoFromMenu()
-{
-    if (!(longPaste_ && TakesLongPastes()))
-        undo();
-    else if (CanUndoLongPaste())
-        UndoLongPaste();
-}
-
-void TEdit::RedoFromMenu()
-{
-    if (!(longPaste_ && TakesLongPastes()))
-        redo();
-    else if (CanRedoLongPaste())
-        RedoLongPaste();
-}
-
 bool TEdit::TakesLongPastes() const
 {
     // Only a field that takes any length; in the others Qt's paste and the limit keep as
@@ -405,81 +338,3 @@ bool TEdit::TakesLongPastes() const
     return !isReadOnly() && maxLength_ == 0 && validator() == nullptr && inputMask().isEmpty() && echoMode() == Normal;
 }
 
-void TEdit::PasteLong(const QString& pasted)
-{
-    LongPaste before{.otherText = text(),
-                     .cursor = cursorPosition(),
-                     .selectionStart = selectionStart(),
-                     .selectionLength = selectionLength()};
-    const int start = hasSelectedText() ? selectionStart() : cursorPosition();
-    QString replaced = text();
-    replaced.replace(start, selectionLength(), pasted);
-    before.cursorAfter = static_cast<int>(start + pasted.size());
-    ShowText(replaced);
-    setCursorPosition(before.cursorAfter);
-    longPaste_ = std::move(before);
-}
-
-void TEdit::ShowText(const QString& text)
-{
-    // Laid out without OpenType shaping, a long text takes half the time and memory; the
-    // shaping adds nothing to a run of digits or Latin letters that long.
-    if (text.size() > kLongTextLength && !fontBeforeLongText_) {
-        fontBeforeLongText_ = font();
-        QFont fast = font();
-        fast.setStyleStrategy(QFont::StyleStrategy(fast.styleStrategy() | QFont::PreferNoShaping));
-        setFont(fast);
-    }
-    settingLongText_ = true;
-    setText(text);
-    settingLongText_ = false;
-    setModified(true);
-    emit textEdited(this->text());
-}
-
-bool TEdit::CanUndoLongPaste() const
-{
-    return longPaste_ && !longPaste_->undone;
-}
-
-bool TEdit::CanRedoLongPaste() const
-{
-    return longPaste_ && longPaste_->undone;
-}
-
-void TEdit::UndoLongPaste()
-{
-    LongPaste& step = *longPaste_;
-    QString pastedText = text();
-    ShowText(step.otherText);
-    if (step.selectionLength > 0)
-        setSelection(step.selectionStart, step.selectionLength);
-    else
-        setCursorPosition(step.cursor);
-    step.otherText = std::move(pastedText);
-    step.undone = true;
-}
-
-void TEdit::RedoLongPaste()
-{
-    LongPaste& step = *longPaste_;
-    QString textBefore = text();
-    ShowText(step.otherText);
-    setCursorPosition(step.cursorAfter);
-    step.otherText = std::move(textBefore);
-    step.undone = false;
-}
-
-void TEdit::OnTextChanged(const QString& text)
-{
-    // Any other change ends the long paste's own undo step; Qt's history starts anew there.
-    ++textChanges_;
-    if (!settingLongText_)
-        longPaste_.reset();
-    if (fontBeforeLongText_ && text.size() <= kLongTextLength) {
-        const QFont normal = *fontBeforeLongText_;
-        fontBeforeLongText_.reset();
-        setFont(normal);
-        GiveFreedMemoryBack();
-    }
-}

@@ -42,7 +42,7 @@ bool TEdit::TypeAhead(const QKeyEvent& event)
 {
     if (!TakesLongPastes() || !IsPlainTypedKey(event) || event.type() != QEvent::KeyPress)
         return false;
-    if (typedAhead_.isEmpty() && text().size() < kTypeAheadFrom)
+    if (typedAhead_.isEmpty() && WholeLength() < kTypeAheadFrom)
         return false;
     const QString typed = UpToFirstNul(event.text());
     if (typed.isEmpty())
@@ -60,7 +60,7 @@ void TEdit::TakeTypedAhead()
     const QString typed = std::exchange(typedAhead_, QString());
     if (isReadOnly() || WouldBeTooLong(typed.size()))
         return;
-    insert(typed);
+    InsertTyped(typed);
 }
 
 bool TEdit::event(QEvent* event)
@@ -68,5 +68,21 @@ bool TEdit::event(QEvent* event)
     // Whatever else reaches the field comes after the keys typed before it.
     if (!typedAhead_.isEmpty() && !IsPlainTypedKeyEvent(*event))
         TakeTypedAhead();
-    return QLineEdit::event(event);
+    if (long_ && event->type() == QEvent::MouseButtonPress)
+        long_->separate = true;
+    const bool taken = QLineEdit::event(event);
+    // What Qt's field did may have taken the cursor near an end of its stretch.
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::InputMethod:
+    case QEvent::Drop:
+        KeepCursorInStretch();
+        break;
+    default:
+        break;
+    }
+    return taken;
 }

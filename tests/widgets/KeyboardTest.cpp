@@ -67,7 +67,7 @@ private slots:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); // EdtCinZCode
         QCOMPARE(form_->EdtCinZCode->selectedText(), QStringLiteral("123"));
         Type(form_->EdtCinZCode, "7");
-        QCOMPARE(form_->EdtCinZCode->text(), QStringLiteral("7"));
+        QCOMPARE(form_->EdtCinZCode->WholeText(), QStringLiteral("7"));
     }
 
     void accelerators_data()
@@ -106,7 +106,7 @@ private slots:
         QSignalSpy clicked(form_->BitBtnAbbrechen, &QAbstractButton::clicked);
         QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
         QCOMPARE(clicked.count(), clicks ? 1 : 0);
-        QCOMPARE(form_->EdtZinCCode->text().isEmpty(), clicks);
+        QCOMPARE(form_->EdtZinCCode->WholeText().isEmpty(), clicks);
         QCOMPARE(FocusName(), focus);
     }
 
@@ -115,7 +115,7 @@ private slots:
         form_->EdtCinZCode->setFocus();
         const CapturedBox box = CaptureMessageBoxes([&] { Type(form_->EdtCinZCode, "SiA"); });
         QCOMPARE(box.count, 0);
-        QCOMPARE(form_->EdtCinZCode->text(), QStringLiteral("SiA"));
+        QCOMPARE(form_->EdtCinZCode->WholeText(), QStringLiteral("SiA"));
         QVERIFY(form_->isVisible());
     }
 
@@ -126,7 +126,7 @@ private slots:
             [&] { QTest::keyClick(form_->EdtZinCZeichen, Qt::Key_I, Qt::AltModifier); });
         QCOMPARE(box.count, 1);
         QCOMPARE(box.title, QStringLiteral("Informationen"));
-        QVERIFY(form_->EdtZinCZeichen->text().isEmpty());
+        QVERIFY(form_->EdtZinCZeichen->WholeText().isEmpty());
     }
 
     // The window's keys are its own: in the information box an accelerator of the main
@@ -143,7 +143,7 @@ private slots:
                 QTest::keyClick(focus, Qt::Key_A);
             });
         QCOMPARE(box.count, 1);
-        QCOMPARE(form_->EdtCinZCode->text(), QStringLiteral("12"));
+        QCOMPARE(form_->EdtCinZCode->WholeText(), QStringLiteral("12"));
         QVERIFY(form_->isVisible());
     }
 
@@ -209,7 +209,7 @@ private slots:
             QVERIFY2(spy->count() == (clicksFocus && name == focus ? 1 : 0), qPrintable(name));
         QCoreApplication::processEvents();
         const bool converted = clicksFocus && focus == QStringLiteral("BitBtnZinCUmwandeln");
-        QCOMPARE(form_->EdtZinCCode->text(), converted ? QStringLiteral("65") : QString());
+        QCOMPARE(form_->EdtZinCCode->WholeText(), converted ? QStringLiteral("65") : QString());
         QCOMPARE(form_->StrGridListung->Cell(0, 1).empty(), focus != QStringLiteral("BitBtnListungAuflisten"));
         QCOMPARE(FocusName(), focus);
     }
@@ -231,20 +231,20 @@ private slots:
             QTest::keyClick(target, Qt::Key_Escape);
         }
         QVERIFY(form_->isVisible());
-        QCOMPARE(form_->EdtZinCCode->text(), QStringLiteral("65"));
-        QCOMPARE(form_->EdtZinCZeichen->text(), QStringLiteral("A"));
+        QCOMPARE(form_->EdtZinCCode->WholeText(), QStringLiteral("65"));
+        QCOMPARE(form_->EdtZinCZeichen->WholeText(), QStringLiteral("A"));
         QVERIFY(form_->StrGridListung->Cell(0, 1).empty());
     }
 
     void characterFieldTakesOneCharacter()
     {
         Type(form_->EdtZinCZeichen, "AB");
-        QCOMPARE(form_->EdtZinCZeichen->text(), QStringLiteral("A"));
+        QCOMPARE(form_->EdtZinCZeichen->WholeText(), QStringLiteral("A"));
 
         form_->EdtZinCZeichen->clear();
         QApplication::clipboard()->setText(QStringLiteral("xyz"));
         QTest::keyClick(form_->EdtZinCZeichen, Qt::Key_V, Qt::ControlModifier);
-        QCOMPARE(form_->EdtZinCZeichen->text(), QStringLiteral("x"));
+        QCOMPARE(form_->EdtZinCZeichen->WholeText(), QStringLiteral("x"));
     }
 
     // One character is one code point: a character outside the Basic Multilingual Plane
@@ -290,7 +290,7 @@ private slots:
         } else {
             Type(field, input);
         }
-        QCOMPARE(field->text(), after);
+        QCOMPARE(field->WholeText(), after);
     }
 
     // The limit bounds what the user types, not what the program writes: a longer text
@@ -299,16 +299,16 @@ private slots:
     {
         TEdit* field = form_->EdtZinCZeichen;
         field->SetText("abc");
-        QCOMPARE(field->text(), QStringLiteral("abc"));
+        QCOMPARE(field->WholeText(), QStringLiteral("abc"));
         field->setFocus();
         field->end(false);
         Type(field, "d");
-        QCOMPARE(field->text(), QStringLiteral("abc"));
+        QCOMPARE(field->WholeText(), QStringLiteral("abc"));
         QTest::keyClick(field, Qt::Key_Backspace);
-        QCOMPARE(field->text(), QStringLiteral("ab"));
+        QCOMPARE(field->WholeText(), QStringLiteral("ab"));
         field->selectAll();
         Type(field, "xy");
-        QCOMPARE(field->text(), QStringLiteral("x"));
+        QCOMPARE(field->WholeText(), QStringLiteral("x"));
     }
 
     // A cursor or a selection placed in UTF-16 units, as a screen reader places them, never
@@ -338,7 +338,7 @@ private slots:
         else
             field->setSelection(start, length);
         Type(field, "x");
-        QCOMPARE(field->text(), after);
+        QCOMPARE(field->WholeText(), after);
     }
 
     // Where each character of a field is drawn, as a screen reader or a magnifier is told:
@@ -352,7 +352,7 @@ private slots:
         const QRgb background = shown.pixel(field->CharacterRect(0).left() - 1, field->height() / 2);
         for (int offset = 0; offset < 3; ++offset) {
             const QRect rect = field->CharacterRect(offset);
-            QCOMPARE(rect.width(), metrics.horizontalAdvance(field->text().at(offset)));
+            QCOMPARE(rect.width(), metrics.horizontalAdvance(field->WholeText().at(offset)));
             if (offset > 0)
                 QCOMPARE(rect.left(), field->CharacterRect(offset - 1).right() + 1);
             bool ink = false;
@@ -382,17 +382,17 @@ private slots:
         field->setText(character + u'x');
         field->setCursorPosition(0);
         QTest::keyClick(field, Qt::Key_Delete);
-        QCOMPARE(field->text(), QStringLiteral("x"));
+        QCOMPARE(field->WholeText(), QStringLiteral("x"));
         // One step back brings the character back whole.
         QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
-        QCOMPARE(field->text(), character + u'x');
+        QCOMPARE(field->WholeText(), character + u'x');
     }
 
     void codeFieldTakesAnyText()
     {
         const QString typed = QStringLiteral("  $-x 12.0 äöü <b>%s</b>");
         Type(form_->EdtCinZCode, typed);
-        QCOMPARE(form_->EdtCinZCode->text(), typed);
+        QCOMPARE(form_->EdtCinZCode->WholeText(), typed);
     }
 
     // A long text takes typed keys in together (the cost of a relayout each would add up to
@@ -411,7 +411,7 @@ private slots:
         const QString ones(length, u'1');
         field->setFocus();
         field->setText(ones);
-        field->end(false);
+        QTest::keyClick(field, Qt::Key_End);
         // Keys between the typed ones come in their order; the program reads every key typed.
         Type(field, QStringLiteral("78"));
         QTest::keyClick(field, Qt::Key_Left);
@@ -420,15 +420,15 @@ private slots:
         // A click lands after the keys typed before it, wherever it puts the cursor.
         Type(field, QStringLiteral("5"));
         QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(field->width() / 2, field->height() / 2));
-        QCOMPARE(field->text(), ones + QStringLiteral("7958"));
+        QCOMPARE(field->WholeText(), ones + QStringLiteral("7958"));
         // One step back takes what was typed since the click, and no more.
-        field->end(false);
+        QTest::keyClick(field, Qt::Key_End);
         Type(field, QStringLiteral("34"));
         QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
-        QCOMPARE(field->text(), ones + QStringLiteral("7958"));
+        QCOMPARE(field->WholeText(), ones + QStringLiteral("7958"));
         // A key typed ahead goes in once the keys at hand are dispatched.
         Type(field, QStringLiteral("6"));
-        QTRY_COMPARE(field->text(), ones + QStringLiteral("79586"));
+        QTRY_COMPARE(field->WholeText(), ones + QStringLiteral("79586"));
     }
 
     void readOnlyFieldsRefuseChangesButCopy()
@@ -440,7 +440,7 @@ private slots:
         QTest::keyClick(form_->EdtZinCCode, Qt::Key_Backspace);
         QTest::keyClick(form_->EdtZinCCode, Qt::Key_Delete);
         QTest::keyClick(form_->EdtZinCCode, Qt::Key_V, Qt::ControlModifier);
-        QCOMPARE(form_->EdtZinCCode->text(), QStringLiteral("65"));
+        QCOMPARE(form_->EdtZinCCode->WholeText(), QStringLiteral("65"));
 
         QTest::keyClick(form_->EdtZinCCode, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(form_->EdtZinCCode, Qt::Key_C, Qt::ControlModifier);

@@ -168,9 +168,9 @@ private slots:
         QVERIFY2(elapsed.elapsed() < kHangMs, qPrintable(QString::number(elapsed.elapsed())));
 
         const QString expected = expectedBefore + pasted + expectedAfter;
-        QCOMPARE(field->text().size(), expected.size());
-        QVERIFY(field->text() == expected);
-        QCOMPARE(field->cursorPosition(), expectedBefore.size() + pasted.size());
+        QCOMPARE(field->WholeText().size(), expected.size());
+        QVERIFY(field->WholeText() == expected);
+        QCOMPARE(field->WholeCursor(), expectedBefore.size() + pasted.size());
         QVERIFY(!field->hasSelectedText());
         QVERIFY(field->isModified());
         // Only once, and the clipboard keeps its text.
@@ -201,27 +201,27 @@ private slots:
         field->setSelection(2, 2);
         QApplication::clipboard()->setText(pasted);
         QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
-        QVERIFY(field->text() == QStringLiteral("12") + pasted + QStringLiteral("5"));
+        QVERIFY(field->WholeText() == QStringLiteral("12") + pasted + QStringLiteral("5"));
 
         if (byMenu)
             QVERIFY(TriggerMenuEntry(field, QStringLiteral("&Rückgängig")));
         else
             QTest::keySequence(field, QKeySequence::Undo);
-        QCOMPARE(field->text(), QStringLiteral("12345"));
-        QCOMPARE(field->selectedText(), QStringLiteral("34"));
+        QCOMPARE(field->WholeText(), QStringLiteral("12345"));
+        QCOMPARE(field->WholeSelectedText(), QStringLiteral("34"));
 
         if (byMenu)
             QVERIFY(TriggerMenuEntry(field, QStringLiteral("Wieder&herstellen")));
         else
             // The desktop's own redo key: Ctrl+Y on one, Ctrl+Shift+Z on another.
             QTest::keySequence(field, QKeySequence::Redo);
-        QVERIFY(field->text() == QStringLiteral("12") + pasted + QStringLiteral("5"));
-        QCOMPARE(field->cursorPosition(), 2 + pasted.size());
+        QVERIFY(field->WholeText() == QStringLiteral("12") + pasted + QStringLiteral("5"));
+        QCOMPARE(field->WholeCursor(), 2 + pasted.size());
 
         // The typing before the paste is undone as before it.
         QTest::keySequence(field, QKeySequence::Undo);
         QTest::keySequence(field, QKeySequence::Undo);
-        QVERIFY2(field->text().size() < 6, qPrintable(field->text().left(20)));
+        QVERIFY2(field->WholeText().size() < 6, qPrintable(field->WholeText().left(20)));
     }
 
     // A paste where the cursor stands, with no selection, is a step of its own between the
@@ -234,13 +234,13 @@ private slots:
         QApplication::clipboard()->setText(QStringLiteral("34"));
         QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
         Type(field, QStringLiteral("5"));
-        QCOMPARE(field->text(), QStringLiteral("12345"));
+        QCOMPARE(field->WholeText(), QStringLiteral("12345"));
         QTest::keySequence(field, QKeySequence::Undo);
-        QCOMPARE(field->text(), QStringLiteral("1234"));
+        QCOMPARE(field->WholeText(), QStringLiteral("1234"));
         QTest::keySequence(field, QKeySequence::Undo);
-        QCOMPARE(field->text(), QStringLiteral("12"));
+        QCOMPARE(field->WholeText(), QStringLiteral("12"));
         QTest::keySequence(field, QKeySequence::Redo);
-        QCOMPARE(field->text(), QStringLiteral("1234"));
+        QCOMPARE(field->WholeText(), QStringLiteral("1234"));
     }
 
     // Each paste asks the clipboard's owner for its text once, whatever the route and length.
@@ -268,7 +268,7 @@ private slots:
         int requests = 0;
         clipboard->setMimeData(new CountingText(pasted, requests), ModeOf(route));
         PasteBy(route, field);
-        QVERIFY(field->text() == pasted);
+        QVERIFY(field->WholeText() == pasted);
         QCOMPARE(requests, 1);
     }
 
@@ -307,10 +307,10 @@ private slots:
             clipboard->setText(withNul, ModeOf(Route(route)));
             PasteBy(Route(route), field);
         }
-        QCOMPARE(field->text(), expected);
+        QCOMPARE(field->WholeText(), expected);
         const CapturedBox box = CaptureMessageBoxes([&] { QTest::mouseClick(form_->BitBtnCinZUmwandeln, Qt::LeftButton); });
         QCOMPARE(box.count, 0);
-        QCOMPARE(form_->EdtCinZZeichen->text(), QStringLiteral("A"));
+        QCOMPARE(form_->EdtCinZZeichen->WholeText(), QStringLiteral("A"));
     }
 
     // A paste that would make the field's text longer than a field takes is refused with a
@@ -352,14 +352,14 @@ private slots:
         QCOMPARE(box.count, 1);
         QCOMPARE(box.text, QStringLiteral(u"Der eingefügte Text ist zu lang: höchstens 50000000 Zeichen passen in das Feld."));
         QCOMPARE(box.icon, QMessageBox::Critical);
-        QCOMPARE(field->text(), QStringLiteral("12345"));
-        QCOMPARE(field->selectedText(), selected ? QStringLiteral("34") : QString());
+        QCOMPARE(field->WholeText(), QStringLiteral("12345"));
+        QCOMPARE(field->WholeSelectedText(), selected ? QStringLiteral("34") : QString());
         if (route != Route::MiddleButton)
-            QCOMPARE(field->cursorPosition(), selected ? 4 : 5);
+            QCOMPARE(field->WholeCursor(), selected ? 4 : 5);
         // The typing is still the last step to undo.
         field->deselect();
         QTest::keySequence(field, QKeySequence::Undo);
-        QVERIFY2(field->text().size() < 5, qPrintable(field->text()));
+        QVERIFY2(field->WholeText().size() < 5, qPrintable(field->WholeText()));
     }
 
     // Typing after a long paste is one more step: undo takes back the typing, not the paste.
@@ -371,7 +371,7 @@ private slots:
         QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
         Type(field, QStringLiteral("1"));
         QTest::keySequence(field, QKeySequence::Undo);
-        QVERIFY(field->text() == Long());
+        QVERIFY(field->WholeText() == Long());
     }
 
     // The character field keeps one character of any paste; the read-only fields take none.
@@ -404,7 +404,7 @@ private slots:
         else
             QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
         QVERIFY2(elapsed.elapsed() < kHangMs, qPrintable(QString::number(elapsed.elapsed())));
-        QCOMPARE(field->text(), expected);
+        QCOMPARE(field->WholeText(), expected);
     }
 
     // After 10 MB pasted as a code: "Umwandeln" names the text as no integer, "&Abbrechen"
@@ -415,7 +415,7 @@ private slots:
         field->setFocus();
         QApplication::clipboard()->setText(TenMegabytes());
         QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
-        QCOMPARE(field->text().size(), TenMegabytes().size());
+        QCOMPARE(field->WholeText().size(), TenMegabytes().size());
 
         QElapsedTimer elapsed;
         elapsed.start();
@@ -426,14 +426,14 @@ private slots:
         QVERIFY2(box.text.endsWith(QStringLiteral("779' ist kein gültiger Integerwert.")), qPrintable(box.text.right(40)));
 
         QTest::mouseClick(form_->BitBtnAbbrechen, Qt::LeftButton);
-        QCOMPARE(field->text(), QString());
+        QCOMPARE(field->WholeText(), QString());
         Type(field, QStringLiteral("65"));
         QTest::mouseClick(form_->BitBtnCinZUmwandeln, Qt::LeftButton);
-        QCOMPARE(form_->EdtCinZZeichen->text(), QStringLiteral("A"));
+        QCOMPARE(form_->EdtCinZZeichen->WholeText(), QStringLiteral("A"));
         // The empty field has nothing left to undo into.
         field->clear();
         QTest::keySequence(field, QKeySequence::Undo);
-        QVERIFY(field->text().size() < 3);
+        QVERIFY(field->WholeText().size() < 3);
     }
 
 private:

@@ -75,7 +75,7 @@ private slots:
         QApplication::clipboard()->setText(huge);
         form_->EdtCinZCode->setFocus();
         QTest::keyClick(form_->EdtCinZCode, Qt::Key_V, Qt::ControlModifier);
-        QCOMPARE(form_->EdtCinZCode->text().size(), huge.size());
+        QCOMPARE(form_->EdtCinZCode->WholeText().size(), huge.size());
 
         QElapsedTimer sinceClick;
         qint64 shownAfter = -1;
@@ -96,7 +96,7 @@ private slots:
         // The tool answers the next click.
         form_->EdtCinZCode->setText(QStringLiteral("65"));
         QTest::mouseClick(form_->BitBtnCinZUmwandeln, Qt::LeftButton);
-        QCOMPARE(form_->EdtCinZZeichen->text(), QStringLiteral("A"));
+        QCOMPARE(form_->EdtCinZZeichen->WholeText(), QStringLiteral("A"));
     }
 
     // Closing is left out (the letter S and the close button): it is tested on its own.
@@ -140,15 +140,15 @@ private slots:
             }
             QVERIFY2(form_->isVisible(), qPrintable(QStringLiteral("after event %1 of kind %2").arg(events).arg(kind)));
             if (events % 200 == 0) {
-                QVERIFY(IsCodeText(form_->EdtZinCCode->text()));
+                QVERIFY(IsCodeText(form_->EdtZinCCode->WholeText()));
                 QVERIFY(TableIsEmptyOrComplete(*form_->StrGridListung));
             }
         }
         qInfo("%d events, %d boxes closed, %lld ms", events, closer.closed, running.elapsed());
         QVERIFY(form_->isVisible());
-        QVERIFY2(IsCodeText(form_->EdtZinCCode->text()), qPrintable(form_->EdtZinCCode->text()));
-        QVERIFY(form_->EdtCinZZeichen->text().size() <= 1);
-        QVERIFY(form_->EdtZinCZeichen->text().size() <= 1);
+        QVERIFY2(IsCodeText(form_->EdtZinCCode->WholeText()), qPrintable(form_->EdtZinCCode->WholeText()));
+        QVERIFY(form_->EdtCinZZeichen->WholeText().size() <= 1);
+        QVERIFY(form_->EdtZinCZeichen->WholeText().size() <= 1);
         QVERIFY(TableIsEmptyOrComplete(*form_->StrGridListung));
     }
 

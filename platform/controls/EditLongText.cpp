@@ -1,0 +1,573 @@
+// A long text in a field without a length limit. Qt's field lays out its whole text as one
+// line on every change and every repaint, so an edit, a key or a paint cost what the text
+// costs: a second for 10 MB, and a crash where the layout's memory ran out. Once the text is
+// longer than kStretchLength, the field holds it here and gives Qt's field only a stretch of
+// it around the cursor, which is moved along as the cursor nears one of its ends. What Qt's
+// field does within the stretch (typing, deleting, the mouse, an input method) is taken over
+// into the whole text; what reaches beyond it (Home, End, the word moves, a selection of the
+// whole text and what is done with it, undo and redo) is done here on the whole text.
+#include "Edit.h"
+
+#include "Characters.h"
+#include "EditKeys.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QKeyEvent>
+
+#include <algorithm>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
+namespace {
+
+// The layout of a long text is made of many blocks too small to go back to the system on
+// their own; once they are freed, glibc keeps them in its heap.
+void GiveFreedMemoryBack()
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
+
+bool SplitsPairAt(QStringView text, qsizetype at)
+{
+    return at > 0 && at < text.size() && text[at - 1].isHighSurrogate() && text[at].isLowSurrogate();
+}
+
+// The characters at which Qt's field ends a word besides white space (QTextEngine).
+bool IsWordSeparator(QChar c)
+{
+    return QStringView(u".,?!@#$:;-<>[](){}=/+%&^*'\"`~|\\").contains(c);
+}
+
+// Where Ctrl+Right and Ctrl+Left move the cursor, by the rules of Qt's field: over a run of
+// separators or of word characters, and the white space after it (before it, going back).
+int NextWordStop(QStringView text, int at)
+{
+    const int length = static_cast<int>(text.size());
+    if (at >= length)
+        return at;
+    if (IsWordSeparator(text[at])) {
+        while (at < length && IsWordSeparator(text[at]))
+            ++at;
+    } else {
+        while (at < length && !text[at].isSpace() && !IsWordSeparator(text[at]))
+            ++at;
+    }
+    while (at < length && text[at].isSpace())
+        ++at;
+    return at;
+}
+
+int PreviousWordStop(QStringView text, int at)
+{
+    while (at > 0 && text[at - 1].isSpace())
+        --at;
+    if (at > 0 && IsWordSeparator(text[at - 1])) {
+        while (at > 0 && IsWordSeparator(text[at - 1]))
+            --at;
+    } else {
+        while (at > 0 && !text[at - 1].isSpace() && !IsWordSeparator(text[at - 1]))
+            --at;
+    }
+    return at;
+}
+
+bool IsDeletion(const QKeyEvent& event)
+{
+    return event.key() == Qt::Key_Backspace || event.key() == Qt::Key_Delete;
+}
+
+} // namespace
+
+QString TEdit::WholeText() const
+{
+    return long_ ? long_->whole : QLineEdit::text();
+}
+
+int TEdit::WholeLength() const
+{
+    return long_ ? static_cast<int>(long_->whole.size()) : static_cast<int>(QLineEdit::text().size());
+}
+
+int TEdit::WholeCursor() const
+{
+    return long_ ? long_->cursor : cursorPosition();
+}
+
+int TEdit::WholeSelectionStart() const
+{
+    if (long_)
+        return std::min(long_->anchor, long_->cursor);
+    return hasSelectedText() ? selectionStart() : cursorPosition();
+}
+
+int TEdit::WholeSelectionEnd() const
+{
+    if (long_)
+        return std::max(long_->anchor, long_->cursor);
+    return hasSelectedText() ? selectionEnd() : cursorPosition();
+}
+
+QString TEdit::WholeSelectedText() const
+{
+    if (!long_)
+        return selectedText();
+    const int start = WholeSelectionStart();
+    return long_->whole.mid(start, WholeSelectionEnd() - start);
+}
+
+int TEdit::WholeOffsetAt(const QPoint& point) const
+{
+    // Qt's cursorPositionAt changes nothing, but is not declared const.
+    return (long_ ? long_->shownFrom : 0) + const_cast<TEdit*>(this)->cursorPositionAt(point);
+}
+
+void TEdit::SelectInWhole(int anchor, int cursor)
+{
+    const int length = WholeLength();
+    anchor = std::clamp(anchor, 0, length);
+    cursor = std::clamp(cursor, 0, length);
+    if (!long_) {
+        if (anchor == cursor)
+            setCursorPosition(cursor);
+        else
+            setSelection(anchor, cursor - anchor);
+        return;
+    }
+    long_->anchor = anchor;
+    long_->cursor = cursor;
+    long_->separate = true;
+    ShowStretch();
+}
+
+void TEdit::SetWholeText(const QString& text)
+{
+    if (text.size() <= kStretchLength || !TakesLongPastes()) {
+        LetGoOfLongText();
+        QLineEdit::setText(text);
+        return;
+    }
+    const int end = static_cast<int>(text.size());
+    long_.emplace();
+    long_->whole = text;
+    long_->anchor = long_->cursor = end;
+    ++textChanges_;
+    ShowStretch();
+    setModified(false);
+}
+
+void TEdit::ReplaceInWhole(int start, int end, const QString& text)
+{
+    const int length = WholeLength();
+    const int from = std::clamp(std::min(start, end), 0, length);
+    const int to = std::clamp(std::max(start, end), 0, length);
+    if (!long_ && (length - (to - from) + text.size() <= kStretchLength || !TakesLongPastes())) {
+        // As Qt's field takes a typed text: one step of its own history.
+        setSelection(from, to - from);
+        insert(text);
+        return;
+    }
+    if (!long_)
+        HoldLongText();
+    LongText& held = *long_;
+    held.separate = true;
+    RecordStep(from, held.whole.mid(from, to - from), static_cast<int>(text.size()));
+    held.whole.replace(from, to - from, text);
+    held.anchor = held.cursor = from + static_cast<int>(text.size());
+    held.separate = true;
+    ++textChanges_;
+    ShowStretch();
+    setModified(true);
+}
+
+bool TEdit::CanUndo() const
+{
+    return long_ ? long_->done > 0 : isUndoAvailable();
+}
+
+bool TEdit::CanRedo() const
+{
+    return long_ ? long_->done < long_->steps.size() : isRedoAvailable();
+}
+
+void TEdit::Undo()
+{
+    if (!long_) {
+        undo();
+        return;
+    }
+    LongText& held = *long_;
+    if (held.done == 0)
+        return;
+    EditStep& step = held.steps[--held.done];
+    SwapStep(step);
+    held.anchor = step.anchorBefore;
+    held.cursor = step.cursorBefore;
+    held.separate = true;
+    ++textChanges_;
+    ShowStretch();
+    setModified(true);
+}
+
+void TEdit::Redo()
+{
+    if (!long_) {
+        redo();
+        return;
+    }
+    LongText& held = *long_;
+    if (held.done == held.steps.size())
+        return;
+    EditStep& step = held.steps[held.done++];
+    SwapStep(step);
+    held.anchor = held.cursor = step.at + step.length;
+    held.separate = true;
+    ++textChanges_;
+    ShowStretch();
+    setModified(true);
+}
+
+void TEdit::SwapStep(EditStep& step)
+{
+    QString there = long_->whole.mid(step.at, step.length);
+    long_->whole.replace(step.at, step.length, step.other);
+    step.length = static_cast<int>(step.other.size());
+    step.other = std::move(there);
+}
+
+void TEdit::CopySelection() const
+{
+    if (echoMode() != Normal || WholeSelectionStart() == WholeSelectionEnd())
+        return;
+    QGuiApplication::clipboard()->setText(WholeSelectedText(), QClipboard::Clipboard);
+}
+
+void TEdit::OfferSelection() const
+{
+    if (echoMode() != Normal || WholeSelectionStart() == WholeSelectionEnd()
+        || !QGuiApplication::clipboard()->supportsSelection())
+        return;
+    QGuiApplication::clipboard()->setText(WholeSelectedText(), QClipboard::Selection);
+}
+
+void TEdit::CutSelection()
+{
+    if (isReadOnly() || echoMode() != Normal)
+        return;
+    CopySelection();
+    DeleteSelection();
+}
+
+void TEdit::DeleteSelection()
+{
+    if (isReadOnly() || WholeSelectionStart() == WholeSelectionEnd())
+        return;
+    if (long_)
+        ReplaceInWhole(WholeSelectionStart(), WholeSelectionEnd(), {});
+    else
+        del();
+}
+
+void TEdit::SelectWholeText()
+{
+    if (long_)
+        SelectInWhole(0, WholeLength());
+    else
+        selectAll();
+}
+
+void TEdit::InsertTyped(const QString& text)
+{
+    if (SelectionBeyondStretch())
+        ReplaceInWhole(WholeSelectionStart(), WholeSelectionEnd(), text);
+    else
+        insert(text);
+    KeepCursorInStretch();
+}
+
+void TEdit::HoldLongText()
+{
+    const QString text = QLineEdit::text();
+    const int cursor = cursorPosition();
+    int anchor = cursor;
+    if (hasSelectedText())
+        anchor = cursor == selectionStart() ? selectionEnd() : selectionStart();
+    long_.emplace();
+    long_->whole = text;
+    long_->shownLength = static_cast<int>(text.size());
+    long_->anchor = anchor;
+    long_->cursor = cursor;
+}
+
+void TEdit::LetGoOfLongText()
+{
+    if (!long_)
+        return;
+    long_.reset();
+    GiveFreedMemoryBack();
+}
+
+bool TEdit::SelectionBeyondStretch() const
+{
+    if (!long_)
+        return false;
+    return WholeSelectionStart() < long_->shownFrom || WholeSelectionEnd() > long_->shownFrom + long_->shownLength;
+}
+
+void TEdit::ShowStretch()
+{
+    LongText& held = *long_;
+    const int length = static_cast<int>(held.whole.size());
+    int from = 0;
+    int shown = length;
+    if (length > kStretchLength) {
+        from = std::clamp(held.cursor - kStretchLength / 2, 0, length - kStretchLength);
+        if (SplitsPairAt(held.whole, from))
+            --from;
+        shown = std::min(kStretchLength, length - from);
+        if (SplitsPairAt(held.whole, from + shown))
+            --shown;
+    }
+    const int anchor = std::clamp(held.anchor - from, 0, shown);
+    const int cursor = std::clamp(held.cursor - from, 0, shown);
+    showingStretch_ = true;
+    if (from != held.shownFrom || shown != held.shownLength
+        || QStringView(QLineEdit::text()) != QStringView(held.whole).sliced(from, shown)) {
+        held.shownFrom = from;
+        held.shownLength = shown;
+        // Qt's own undo history ends here; the field's covers the whole text. Setting its
+        // text tells Qt's field nothing of whether the user changed the text.
+        const bool modified = isModified();
+        QLineEdit::setText(held.whole.mid(from, shown));
+        setModified(modified);
+    }
+    if (anchor == cursor)
+        setCursorPosition(cursor);
+    else
+        setSelection(anchor, cursor - anchor);
+    showingStretch_ = false;
+    // Qt's field may have moved the cursor off the half of a pair.
+    TakeSelectionOfStretch();
+}
+
+void TEdit::KeepCursorInStretch()
+{
+    if (!long_ || showingStretch_)
+        return;
+    const LongText& held = *long_;
+    const int inStretch = held.cursor - held.shownFrom;
+    const bool startShown = held.shownFrom == 0;
+    const bool endShown = held.shownFrom + held.shownLength == held.whole.size();
+    if ((inStretch < kStretchMargin && !startShown) || (inStretch > held.shownLength - kStretchMargin && !endShown)
+        || held.shownLength > 2 * kStretchLength || inStretch < 0 || inStretch > held.shownLength)
+        ShowStretch();
+}
+
+void TEdit::TakeEditOfStretch(const QString& stretch)
+{
+    LongText& held = *long_;
+    const QStringView before = QStringView(held.whole).sliced(held.shownFrom, held.shownLength);
+    const QStringView after = stretch;
+    const qsizetype shorter = std::min(before.size(), after.size());
+    qsizetype prefix = 0;
+    while (prefix < shorter && before[prefix] == after[prefix])
+        ++prefix;
+    qsizetype suffix = 0;
+    while (suffix < shorter - prefix && before[before.size() - 1 - suffix] == after[after.size() - 1 - suffix])
+        ++suffix;
+    const qsizetype removed = before.size() - prefix - suffix;
+    const qsizetype inserted = after.size() - prefix - suffix;
+    // Within a run of equal characters the texts alone do not tell where the edit was; the
+    // cursor, which stands behind an insertion and at a deletion, does.
+    qsizetype at = prefix;
+    const qsizetype cursor = cursorPosition();
+    if (removed == 0 && inserted > 0) {
+        const qsizetype place = cursor - inserted;
+        if (place >= 0 && place < prefix && after.sliced(place + inserted, prefix - place) == before.sliced(place, prefix - place))
+            at = place;
+    } else if (inserted == 0 && removed > 0) {
+        if (cursor >= 0 && cursor < prefix && before.sliced(cursor + removed, prefix - cursor) == after.sliced(cursor, prefix - cursor))
+            at = cursor;
+    }
+    const int wholeAt = held.shownFrom + static_cast<int>(at);
+    RecordStep(wholeAt, before.sliced(at, removed).toString(), static_cast<int>(inserted));
+    held.whole.replace(wholeAt, removed, after.data() + at, inserted);
+    held.shownLength = static_cast<int>(after.size());
+}
+
+void TEdit::TakeSelectionOfStretch()
+{
+    if (!long_ || showingStretch_)
+        return;
+    LongText& held = *long_;
+    const int cursor = cursorPosition();
+    int anchor = cursor;
+    if (hasSelectedText())
+        anchor = cursor == selectionStart() ? selectionEnd() : selectionStart();
+    // Where the selection reaches beyond the stretch, Qt's field holds it up to the
+    // stretch's end: the anchor beyond stays where it is.
+    const bool anchorBeyond = hasSelectedText()
+                           && ((anchor == 0 && held.anchor < held.shownFrom)
+                               || (anchor == held.shownLength && held.anchor > held.shownFrom + held.shownLength));
+    if (!anchorBeyond)
+        held.anchor = held.shownFrom + anchor;
+    held.cursor = held.shownFrom + cursor;
+}
+
+void TEdit::RecordStep(int at, const QString& removed, int insertedLength)
+{
+    if (removed.isEmpty() && insertedLength == 0)
+        return;
+    LongText& held = *long_;
+    // As in Qt's field, typing and deleting go on in the step begun, until the cursor is moved.
+    if (!held.separate && held.done == held.steps.size() && held.done > 0) {
+        EditStep& last = held.steps.back();
+        if (removed.isEmpty() && last.other.isEmpty() && last.at + last.length == at) {
+            last.length += insertedLength;
+            return;
+        }
+        if (insertedLength == 0 && last.length == 0) {
+            if (at + removed.size() == last.at) {
+                last.other.prepend(removed);
+                last.at = at;
+                return;
+            }
+            if (at == last.at) {
+                last.other += removed;
+                return;
+            }
+        }
+    }
+    held.steps.resize(held.done);
+    held.steps.push_back({.at = at, .length = insertedLength, .other = removed,
+                          .anchorBefore = held.anchor, .cursorBefore = held.cursor});
+    held.done = held.steps.size();
+    held.separate = false;
+}
+
+void TEdit::OnTextChanged(const QString& text)
+{
+    if (showingStretch_)
+        return;
+    ++textChanges_;
+    if (long_) {
+        TakeEditOfStretch(text);
+        return;
+    }
+    if (text.size() > kStretchLength && TakesLongPastes()) {
+        // An edit of Qt's field made the text long: from here on it is held here, and the
+        // edit is the first step of its history.
+        const int before = static_cast<int>(shortTextBefore_.size());
+        long_.emplace();
+        long_->whole = std::exchange(shortTextBefore_, QString());
+        long_->shownLength = before;
+        const int cursor = cursorPosition();
+        long_->anchor = long_->cursor = std::clamp(cursor - static_cast<int>(text.size()) + before, 0, before);
+        TakeEditOfStretch(text);
+        // The stretch is set once the edit is over; Qt's field is still in it.
+        QMetaObject::invokeMethod(this, &TEdit::KeepCursorInStretch, Qt::QueuedConnection);
+        return;
+    }
+    shortTextBefore_ = text;
+}
+
+bool TEdit::LongTextKey(const QKeyEvent& event)
+{
+    if (!long_)
+        return false;
+    using Key = QKeySequence;
+    LongText& held = *long_;
+    const auto moveTo = [this](int to, bool mark) {
+        SelectInWhole(mark ? long_->anchor : to, to);
+        OfferSelection();
+        return true;
+    };
+    if (event.matches(Key::MoveToStartOfLine) || event.matches(Key::MoveToStartOfBlock)
+        || event.matches(Key::MoveToStartOfDocument))
+        return moveTo(0, false);
+    if (event.matches(Key::MoveToEndOfLine) || event.matches(Key::MoveToEndOfBlock)
+        || event.matches(Key::MoveToEndOfDocument))
+        return moveTo(WholeLength(), false);
+    if (event.matches(Key::SelectStartOfLine) || event.matches(Key::SelectStartOfBlock)
+        || event.matches(Key::SelectStartOfDocument))
+        return moveTo(0, true);
+    if (event.matches(Key::SelectEndOfLine) || event.matches(Key::SelectEndOfBlock)
+        || event.matches(Key::SelectEndOfDocument))
+        return moveTo(WholeLength(), true);
+    if (event.matches(Key::MoveToNextWord))
+        return moveTo(NextWordStop(held.whole, held.cursor), false);
+    if (event.matches(Key::MoveToPreviousWord))
+        return moveTo(PreviousWordStop(held.whole, held.cursor), false);
+    if (event.matches(Key::SelectNextWord))
+        return moveTo(NextWordStop(held.whole, held.cursor), true);
+    if (event.matches(Key::SelectPreviousWord))
+        return moveTo(PreviousWordStop(held.whole, held.cursor), true);
+    if (event.matches(Key::SelectAll)) {
+        SelectWholeText();
+        OfferSelection();
+        return true;
+    }
+    if (event.matches(Key::Copy)) {
+        CopySelection();
+        return true;
+    }
+    if (event.matches(Key::Cut)) {
+        CutSelection();
+        return true;
+    }
+    if (event.matches(Key::Undo)) {
+        if (!isReadOnly())
+            Undo();
+        return true;
+    }
+    if (event.matches(Key::Redo)) {
+        if (!isReadOnly())
+            Redo();
+        return true;
+    }
+    const bool selection = WholeSelectionStart() != WholeSelectionEnd();
+    if (event.matches(Key::DeleteEndOfWord) || event.matches(Key::DeleteStartOfWord)) {
+        if (isReadOnly())
+            return true;
+        if (selection)
+            DeleteSelection();
+        else if (event.matches(Key::DeleteEndOfWord))
+            ReplaceInWhole(held.cursor, NextWordStop(held.whole, held.cursor), {});
+        else
+            ReplaceInWhole(PreviousWordStop(held.whole, held.cursor), held.cursor, {});
+        return true;
+    }
+    if (SelectionBeyondStretch()) {
+        if (event.matches(Key::MoveToNextChar))
+            return moveTo(WholeSelectionEnd(), false);
+        if (event.matches(Key::MoveToPreviousChar))
+            return moveTo(WholeSelectionStart(), false);
+        if (IsDeletion(event) && !isReadOnly()) {
+            DeleteSelection();
+            return true;
+        }
+        if (TypesText(event) && !isReadOnly()) {
+            const QString typed = UpToFirstNul(event.text());
+            if (!typed.isEmpty() && !WouldBeTooLong(typed.size()))
+                ReplaceInWhole(WholeSelectionStart(), WholeSelectionEnd(), typed);
+            return true;
+        }
+    }
+    // Typing and deleting go on in the step begun; any other key begins a new one.
+    if (!TypesText(event) && !IsDeletion(event))
+        held.separate = true;
+    return false;
+}
+
+void TEdit::AfterLongTextKey(const QKeyEvent& event)
+{
+    if (!long_)
+        return;
+    KeepCursorInStretch();
+    if (SelectionBeyondStretch() && event.modifiers().testFlag(Qt::ShiftModifier))
+        OfferSelection();
+}
