@@ -112,6 +112,9 @@ private:
         QString other;
         int anchorBefore = 0;
         int cursorBefore = 0;
+        // Typing, deleting back (Backspace) and deleting forward (Delete) each go on in a
+        // step of their own kind.
+        enum class Kind { Other, Typing, DeletingBack, DeletingForward } kind = Kind::Other;
     };
     // A long text, and what of it Qt's field holds.
     struct LongText {

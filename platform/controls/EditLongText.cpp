@@ -423,28 +423,40 @@ void TEdit::RecordStep(int at, const QString& removed, int insertedLength)
     if (removed.isEmpty() && insertedLength == 0)
         return;
     LongText& held = *long_;
+    using Kind = EditStep::Kind;
+    const bool noSelection = held.anchor == held.cursor;
+    Kind kind = Kind::Other;
+    if (removed.isEmpty() && noSelection && at == held.cursor)
+        kind = Kind::Typing;
+    else if (insertedLength == 0 && noSelection && at + removed.size() == held.cursor)
+        kind = Kind::DeletingBack;
+    else if (insertedLength == 0 && noSelection && at == held.cursor)
+        kind = Kind::DeletingForward;
     // As in Qt's field, typing and deleting go on in the step begun, until the cursor is moved.
-    if (!held.separate && held.done == held.steps.size() && held.done > 0) {
+    if (kind != Kind::Other && !held.separate && held.done == held.steps.size() && held.done > 0
+        && held.steps.back().kind == kind) {
         EditStep& last = held.steps.back();
-        if (removed.isEmpty() && last.other.isEmpty() && last.at + last.length == at) {
+        if (kind == Kind::Typing && last.at + last.length == at) {
             last.length += insertedLength;
             return;
         }
-        if (insertedLength == 0 && last.length == 0) {
-            if (at + removed.size() == last.at) {
-                last.other.prepend(removed);
-                last.at = at;
-                return;
-            }
-            if (at == last.at) {
-                last.other += removed;
-                return;
-            }
+        if (kind == Kind::DeletingBack && at + removed.size() == last.at) {
+            last.other.prepend(removed);
+            last.at = at;
+            return;
+        }
+        if (kind == Kind::DeletingForward && at == last.at) {
+            last.other += removed;
+            return;
         }
     }
     held.steps.resize(held.done);
-    held.steps.push_back({.at = at, .length = insertedLength, .other = removed,
-                          .anchorBefore = held.anchor, .cursorBefore = held.cursor});
+    held.steps.push_back({.at = at,
+                          .length = insertedLength,
+                          .other = removed,
+                          .anchorBefore = held.anchor,
+                          .cursorBefore = held.cursor,
+                          .kind = kind});
     held.done = held.steps.size();
     held.separate = false;
 }

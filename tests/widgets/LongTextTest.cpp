@@ -1,0 +1,201 @@
+// A long text in the code field, driven by the keys, the mouse and a screen reader's calls as
+// a user would: what the field shows as the cursor goes to the start, the end and far inside,
+// a selection of the whole text and what copy, typing, Backspace and undo do with it, the word
+// moves across a word longer than what the field shows at once, and the accessible text at
+// offsets far from the cursor. The texts are built here, so that a wrong offset shows as the
+// wrong word.
+
+#include "WidgetTestSupport.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QClipboard>
+
+namespace {
+
+// "w0000000 w0000001 w0000002 …": every word names its place, nine units a word.
+QString NumberedWords(int count)
+{
+    QString text;
+    text.reserve(count * 9);
+    for (int i = 0; i < count; ++i)
+        text += QStringLiteral("w%1 ").arg(i, 7, 10, QChar(u'0'));
+    return text;
+}
+
+constexpr int kWords = 200'000; // 1.8 M units
+
+// What Qt's own field holds: the stretch of the text it lays out and shows.
+QString Shown(TEdit* field)
+{
+    return field->QLineEdit::text();
+}
+
+// The word Qt's field shows at its cursor.
+QString WordAtCursor(TEdit* field)
+{
+    const QString shown = Shown(field);
+    const int at = field->QLineEdit::cursorPosition();
+    const qsizetype start = shown.lastIndexOf(u'w', at);
+    return shown.mid(start, 8);
+}
+
+} // namespace
+
+class LongTextTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        form_ = ShowMainWindow();
+        field_ = form_->EdtCinZCode;
+        field_->setFocus();
+        QApplication::clipboard()->clear();
+    }
+    void cleanup() { form_.reset(); }
+
+    void theFieldShowsWhereTheCursorIs()
+    {
+        const QString text = NumberedWords(kWords);
+        field_->setText(text);
+        QCOMPARE(field_->WholeText(), text);
+        QVERIFY2(Shown(field_).size() <= 4096, qPrintable(QString::number(Shown(field_).size())));
+        // At the end, the end of the text.
+        QVERIFY(Shown(field_).endsWith(QStringLiteral("w0199999 ")));
+        QCOMPARE(field_->WholeCursor(), 1'800'000);
+        QTest::keyClick(field_, Qt::Key_Home);
+        QCOMPARE(field_->WholeCursor(), 0);
+        QVERIFY(Shown(field_).startsWith(QStringLiteral("w0000000 w0000001")));
+        // Far inside: word by word over several stretches, each word where it belongs.
+        for (int i = 0; i < 1000; ++i)
+            QTest::keyClick(field_, Qt::Key_Right, Qt::ControlModifier);
+        QCOMPARE(field_->WholeCursor(), 9000);
+        QCOMPARE(WordAtCursor(field_), QStringLiteral("w0001000"));
+        // Back by characters across the stretch's start.
+        for (int i = 0; i < 9 * 400; ++i)
+            QTest::keyClick(field_, Qt::Key_Left);
+        QCOMPARE(field_->WholeCursor(), 5400);
+        QCOMPARE(WordAtCursor(field_), QStringLiteral("w0000600"));
+        QTest::keyClick(field_, Qt::Key_End);
+        QCOMPARE(field_->WholeCursor(), 1'800'000);
+        QVERIFY(Shown(field_).endsWith(QStringLiteral("w0199999 ")));
+        // The program reads the whole text.
+        QCOMPARE(field_->Text().size(), std::size_t{1'800'000});
+    }
+
+    // Typing, Backspace and Delete far inside go to their place in the whole text, and one
+    // step back takes back what was typed since the cursor last moved.
+    void editsFarInsideReachTheText()
+    {
+        const QString text = NumberedWords(kWords);
+        field_->setText(text);
+        QTest::keyClick(field_, Qt::Key_Home);
+        for (int i = 0; i < 5000; ++i)
+            QTest::keyClick(field_, Qt::Key_Right, Qt::ControlModifier);
+        QCOMPARE(field_->WholeCursor(), 45000);
+        Type(field_, QStringLiteral("abc"));
+        QTest::keyClick(field_, Qt::Key_Backspace);
+        QTest::keyClick(field_, Qt::Key_Delete);
+        QString expected = text;
+        expected.replace(45000, 1, QStringLiteral("ab"));
+        QCOMPARE(field_->WholeText().mid(44990, 20), expected.mid(44990, 20));
+        QCOMPARE(field_->WholeText(), expected);
+        // Back: the Delete, the Backspace, the typing.
+        QTest::keyClick(field_, Qt::Key_Z, Qt::ControlModifier);
+        QTest::keyClick(field_, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(field_->WholeText().mid(44990, 20), (text.left(45000) + QStringLiteral("abc") + text.mid(45000)).mid(44990, 20));
+        QTest::keyClick(field_, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(field_->WholeText(), text);
+        QCOMPARE(field_->WholeCursor(), 45000);
+        // And forward again.
+        QTest::keyClick(field_, Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(field_->WholeText(), text.left(45000) + QStringLiteral("abc") + text.mid(45000));
+    }
+
+    // Ctrl+A takes the whole text: copied whole, replaced whole by a typed key, and back.
+    void theWholeTextIsSelected()
+    {
+        const QString text = NumberedWords(kWords);
+        field_->setText(text);
+        QTest::keyClick(field_, Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(field_->WholeSelectedText(), text);
+        QTest::keyClick(field_, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(), text);
+        Type(field_, QStringLiteral("7"));
+        QTRY_COMPARE(field_->WholeText(), QStringLiteral("7"));
+        QTest::keyClick(field_, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(field_->WholeText(), text);
+        QCOMPARE(field_->WholeSelectedText(), text);
+        // Shift+Home from the middle selects up to the start; Backspace removes just that.
+        QTest::keyClick(field_, Qt::Key_End);
+        for (int i = 0; i < 100; ++i)
+            QTest::keyClick(field_, Qt::Key_Left, Qt::ControlModifier);
+        QTest::keyClick(field_, Qt::Key_Home, Qt::ShiftModifier);
+        QCOMPARE(field_->WholeSelectedText(), text.left(1'800'000 - 900));
+        QTest::keyClick(field_, Qt::Key_Backspace);
+        QCOMPARE(field_->WholeText(), text.right(900));
+        QVERIFY(Shown(field_).startsWith(QStringLiteral("w0199900 ")));
+    }
+
+    // A word longer than the stretch: the word moves go over it whole, as over a short one.
+    void wordMovesCrossTheStretch()
+    {
+        const QString word(100'000, u'7');
+        field_->setText(QStringLiteral("a ") + word + QStringLiteral(" c"));
+        QTest::keyClick(field_, Qt::Key_Home);
+        QTest::keyClick(field_, Qt::Key_Right, Qt::ControlModifier);
+        QCOMPARE(field_->WholeCursor(), 2);
+        QTest::keyClick(field_, Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(field_->WholeCursor(), 100'003);
+        QCOMPARE(field_->WholeSelectedText(), word + u' ');
+        QCOMPARE(Shown(field_).right(3), QStringLiteral("7 c"));
+        QTest::keyClick(field_, Qt::Key_Left, Qt::ControlModifier);
+        QCOMPARE(field_->WholeCursor(), 2);
+        QCOMPARE(Shown(field_).left(3), QStringLiteral("a 7"));
+    }
+
+    // A screen reader reads and moves anywhere in the text, not only in what is shown.
+    void aScreenReaderReachesEveryOffset()
+    {
+        const QString text = NumberedWords(kWords);
+        field_->setText(text);
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(field_);
+        QAccessibleTextInterface* reader = iface->textInterface();
+        QCOMPARE(reader->characterCount(), 1'800'000);
+        QCOMPARE(reader->text(9 * 123'456, 9 * 123'456 + 8), QStringLiteral("w0123456"));
+        reader->setCursorPosition(9 * 100'000);
+        QCOMPARE(field_->WholeCursor(), 900'000);
+        QCOMPARE(reader->cursorPosition(), 900'000);
+        QCOMPARE(WordAtCursor(field_), QStringLiteral("w0100000"));
+        reader->setSelection(0, 9, 9 * 150'000);
+        int start = 0;
+        int end = 0;
+        reader->selection(0, &start, &end);
+        QCOMPARE(start, 9);
+        QCOMPARE(end, 1'350'000);
+        iface->editableTextInterface()->replaceText(9 * 7, 9 * 7 + 8, QStringLiteral("seven"));
+        QCOMPARE(field_->WholeText().mid(54, 16), QStringLiteral("w0000006 seven w"));
+        QCOMPARE(field_->WholeLength(), 1'800'000 - 3);
+        // The character under the cursor is drawn inside the field.
+        QVERIFY(!reader->characterRect(reader->cursorPosition()).isEmpty());
+    }
+
+    // "Abbrechen" empties the field; the long text is let go.
+    void clearingLetsTheTextGo()
+    {
+        field_->setText(NumberedWords(kWords));
+        QVERIFY(field_->HoldsLongText());
+        QTest::mouseClick(form_->BitBtnAbbrechen, Qt::LeftButton);
+        QCOMPARE(field_->WholeText(), QString());
+        QVERIFY(!field_->HoldsLongText());
+    }
+
+private:
+    std::unique_ptr<TForm1> form_;
+    TEdit* field_ = nullptr;
+};
+
+KERBOLAN_WIDGET_TEST_MAIN(LongTextTest)
+
+#include "LongTextTest.moc"
