@@ -8,6 +8,7 @@
 #include "Decorations.h"
 #include "Edit.h"
 #include "EditAccessibility.h"
+#include "EditReports.h"
 #include "Form.h"
 #include "HeldOff.h"
 #include "Image.h"
@@ -73,6 +74,7 @@ QAccessibleInterface* AccessibleInterfaceOf(const QString&, QObject* object)
 void InstallAccessibility()
 {
     QAccessible::installFactory(AccessibleInterfaceOf);
+    ReportEditsInWholeTexts();
     InstallAtSpiRoleNames();
     AnnounceHeldOffControls();
     GuardAtSpiCalls();

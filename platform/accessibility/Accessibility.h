@@ -15,7 +15,8 @@ class QWidget;
 // with interfaces of their own.
 QAccessibleInterface* AccessibleInterfaceOf(const QString& className, QObject* object);
 
-// At start-up, once the application object stands: the interfaces above, the German role
+// At start-up, once the application object stands: the interfaces above, the reports of a
+// long text's edits by offsets of the whole text (EditReports.h), the German role
 // names (RoleNames.h), the notice that a box holds a window's controls off (HeldOff.h), and
 // the check of every call from the accessibility bus (AtSpiGuard.h).
 void InstallAccessibility();

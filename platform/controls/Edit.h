@@ -72,6 +72,9 @@ public:
     int WholeOffsetAt(const QPoint& point) const;
     // Whether the text is long and held here; Qt's field then holds a stretch of it.
     bool HoldsLongText() const { return long_.has_value(); }
+    // What to add to the offsets in an accessibility report of Qt's field to make them
+    // offsets of the whole text; none for a report of a new stretch, which changes no text.
+    std::optional<int> OffsetOfQtReports() const;
 
     // The edits of the keys and the context menu, on the whole text.
     bool CanUndo() const;
@@ -131,6 +134,7 @@ private:
     int maxLength_;
     std::optional<LongText> long_;
     bool showingStretch_ = false;
+    bool reportingWholeText_ = false; // the field reports an edit of the whole text itself
     QString shortTextBefore_; // Qt's text before its last change, while the text is short
     QString typedAhead_;
     bool pasteUnderWay_ = false;
@@ -177,4 +181,8 @@ private:
     // Puts a selection of the whole text into the X11 primary selection, as Qt's field does
     // after a key; its own would hold only what lies in the stretch.
     void OfferSelection() const;
+    // Tells a screen reader of an edit of the whole text that Qt's field did not make, and
+    // where the cursor and the selection are now.
+    void ReportWholeEdit(int at, const QString& removed, const QString& inserted);
+    void ReportWholeCursor();
 };

@@ -11,6 +11,7 @@
 #include "Characters.h"
 #include "EditKeys.h"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -142,6 +143,7 @@ void TEdit::SelectInWhole(int anchor, int cursor)
     long_->cursor = cursor;
     long_->separate = true;
     ShowStretch();
+    ReportWholeCursor();
 }
 
 void TEdit::SetWholeText(const QString& text)
@@ -152,12 +154,15 @@ void TEdit::SetWholeText(const QString& text)
         return;
     }
     const int end = static_cast<int>(text.size());
+    const QString before = QAccessible::isActive() ? WholeText() : QString();
     long_.emplace();
     long_->whole = text;
     long_->anchor = long_->cursor = end;
     ++textChanges_;
     ShowStretch();
     setModified(false);
+    if (QAccessible::isActive())
+        ReportWholeEdit(0, before, text);
 }
 
 void TEdit::ReplaceInWhole(int start, int end, const QString& text)
@@ -175,13 +180,15 @@ void TEdit::ReplaceInWhole(int start, int end, const QString& text)
         HoldLongText();
     LongText& held = *long_;
     held.separate = true;
-    RecordStep(from, held.whole.mid(from, to - from), static_cast<int>(text.size()));
+    const QString removed = held.whole.mid(from, to - from);
+    RecordStep(from, removed, static_cast<int>(text.size()));
     held.whole.replace(from, to - from, text);
     held.anchor = held.cursor = from + static_cast<int>(text.size());
     held.separate = true;
     ++textChanges_;
     ShowStretch();
     setModified(true);
+    ReportWholeEdit(from, removed, text);
 }
 
 bool TEdit::CanUndo() const
@@ -205,12 +212,15 @@ void TEdit::Undo()
         return;
     EditStep& step = held.steps[--held.done];
     SwapStep(step);
+
     held.anchor = step.anchorBefore;
     held.cursor = step.cursorBefore;
     held.separate = true;
     ++textChanges_;
     ShowStretch();
     setModified(true);
+    if (QAccessible::isActive())
+        ReportWholeEdit(step.at, step.other, held.whole.mid(step.at, step.length));
 }
 
 void TEdit::Redo()
@@ -229,6 +239,8 @@ void TEdit::Redo()
     ++textChanges_;
     ShowStretch();
     setModified(true);
+    if (QAccessible::isActive())
+        ReportWholeEdit(step.at, step.other, held.whole.mid(step.at, step.length));
 }
 
 void TEdit::SwapStep(EditStep& step)
@@ -237,6 +249,49 @@ void TEdit::SwapStep(EditStep& step)
     long_->whole.replace(step.at, step.length, step.other);
     step.length = static_cast<int>(step.other.size());
     step.other = std::move(there);
+}
+
+std::optional<int> TEdit::OffsetOfQtReports() const
+{
+    if (!long_ || reportingWholeText_)
+        return 0;
+    if (showingStretch_)
+        return std::nullopt;
+    return long_->shownFrom;
+}
+
+void TEdit::ReportWholeEdit(int at, const QString& removed, const QString& inserted)
+{
+    if (!QAccessible::isActive())
+        return;
+    reportingWholeText_ = true;
+    if (!removed.isEmpty() && !inserted.isEmpty()) {
+        QAccessibleTextUpdateEvent updated(this, at, removed, inserted);
+        QAccessible::updateAccessibility(&updated);
+    } else if (!removed.isEmpty()) {
+        QAccessibleTextRemoveEvent gone(this, at, removed);
+        QAccessible::updateAccessibility(&gone);
+    } else if (!inserted.isEmpty()) {
+        QAccessibleTextInsertEvent added(this, at, inserted);
+        QAccessible::updateAccessibility(&added);
+    }
+    reportingWholeText_ = false;
+    ReportWholeCursor();
+}
+
+void TEdit::ReportWholeCursor()
+{
+    if (!QAccessible::isActive())
+        return;
+    reportingWholeText_ = true;
+    QAccessibleTextCursorEvent moved(this, WholeCursor());
+    QAccessible::updateAccessibility(&moved);
+    if (WholeSelectionStart() != WholeSelectionEnd()) {
+        QAccessibleTextSelectionEvent selected(this, WholeSelectionStart(), WholeSelectionEnd());
+        selected.setCursorPosition(WholeCursor());
+        QAccessible::updateAccessibility(&selected);
+    }
+    reportingWholeText_ = false;
 }
 
 void TEdit::CopySelection() const
@@ -325,7 +380,15 @@ void TEdit::ShowStretch()
     int from = 0;
     int shown = length;
     if (length > kStretchLength) {
-        from = std::clamp(held.cursor - kStretchLength / 2, 0, length - kStretchLength);
+        // The stretch stays where the cursor is well inside it; otherwise it is laid around it.
+        const auto holdsCursor = [&](int start) {
+            const int end = std::min(length, start + kStretchLength);
+            return held.cursor >= (start == 0 ? 0 : start + kStretchMargin)
+                && held.cursor <= (end == length ? length : end - kStretchMargin);
+        };
+        from = held.shownFrom;
+        if (from > length - kStretchLength || !holdsCursor(from))
+            from = std::clamp(held.cursor - kStretchLength / 2, 0, length - kStretchLength);
         if (SplitsPairAt(held.whole, from))
             --from;
         shown = std::min(kStretchLength, length - from);

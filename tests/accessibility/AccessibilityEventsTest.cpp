@@ -3,6 +3,7 @@
 // platform whose accessibility is switched on (xcb with an accessibility bus); the
 // offscreen one has none.
 
+#include "EditReports.h"
 #include "WidgetTestSupport.h"
 
 #include <QAccessible>
@@ -39,6 +40,7 @@ public:
         events_.clear();
         modelChanges_.clear();
         textChanges_.clear();
+        carets_.clear();
     }
     // The focus and selection events about the object; child -1 is the object itself.
     static QList<Reported> Of(QObject* object)
@@ -96,6 +98,9 @@ private:
             Add(event->object(), u'+', change->changePosition(), change->textInserted());
             break;
         }
+        case QAccessible::TextCaretMoved:
+            carets_.append({event->object(), static_cast<QAccessibleTextCursorEvent*>(event)->cursorPosition()});
+            break;
         case QAccessible::TableModelChanged: {
             const auto* change = static_cast<QAccessibleTableModelChangeEvent*>(event);
             modelChanges_.append({change->firstRow(), change->lastRow(), change->firstColumn(), change->lastColumn()});
@@ -113,6 +118,19 @@ private:
         textChanges_.append({source, QStringLiteral("%1%2 %3").arg(kind).arg(position).arg(text)});
     }
     static inline QList<std::pair<QObject*, QString>> textChanges_;
+    static inline QList<std::pair<QObject*, int>> carets_;
+
+public:
+    // Where the object reported its cursor, in order.
+    static QList<int> Carets(QObject* object)
+    {
+        QList<int> found;
+        for (const auto& [source, at] : carets_) {
+            if (source == object)
+                found.append(at);
+        }
+        return found;
+    }
 };
 
 } // namespace
@@ -226,6 +244,36 @@ private slots:
         ReportedEvents::Stop();
         QCOMPARE(field->text(), after);
         QCOMPARE(ReportedEvents::TextChanges(field), changes);
+    }
+
+    // Far inside a long text the field shows a stretch of it: a change and the cursor are
+    // reported by their offsets in the whole text, and moving the stretch, which changes no
+    // text, is not reported as a change.
+    void aLongTextIsReportedByItsWholeOffsets()
+    {
+        TEdit* field = form_->EdtCinZCode;
+        field->setText(QStringLiteral("abc ").repeated(250'000));
+        field->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(field, Qt::Key_Home);
+        ReportedEvents::Start();
+        // In front of the recorder, as in front of Qt's bridge.
+        ReportEditsInWholeTexts();
+        for (int i = 0; i < 2000; ++i)
+            QTest::keyClick(field, Qt::Key_Right);
+        QCOMPARE(ReportedEvents::Carets(field).last(), 2000);
+        for (int i = 0; i < 1500; ++i)
+            QTest::keyClick(field, Qt::Key_Right, Qt::ControlModifier);
+        QCOMPARE(ReportedEvents::Carets(field).last(), 8000);
+        QTest::keyClicks(field, QStringLiteral("x"));
+        QCoreApplication::processEvents();
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QTest::keyClick(field, Qt::Key_End);
+        QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+        ReportedEvents::Stop();
+        QCOMPARE(ReportedEvents::TextChanges(field), (QStringList{"+8000 x", "-8000 x", "+8000 x"}));
+        QCOMPARE(ReportedEvents::Carets(field).last(), 8001);
+        QCOMPARE(field->WholeText().mid(7998, 4), QStringLiteral("c xa"));
     }
 
     // A box that opens or closes over the window makes its controls insensitive or sensitive
