@@ -8,6 +8,32 @@
 #include <optional>
 #include <vector>
 
+// One step of the undo history of a long text: the text from `at` to `at + length` is
+// there now, and `other` would stand in its place were the step taken back (or, once it
+// is, done again). So a long paste is kept once, in the text, not in its step too.
+struct TEditStep {
+    int at = 0;
+    int length = 0;
+    QString other;
+    int anchorBefore = 0;
+    int cursorBefore = 0;
+    // Typing, deleting back (Backspace) and deleting forward (Delete) each go on in a
+    // step of their own kind.
+    enum class Kind { Other, Typing, DeletingBack, DeletingForward } kind = Kind::Other;
+};
+
+// A long text, and what of it Qt's field holds (EditLongText.cpp).
+struct TLongText {
+    QString whole;
+    int shownFrom = 0;
+    int shownLength = 0;
+    int anchor = 0;
+    int cursor = 0;
+    std::vector<TEditStep> steps;
+    std::size_t done = 0;
+    bool separate = true; // the next edit begins a step of its own
+};
+
 // A one-line edit field. The program reads and writes it only through Text and SetText.
 class TEdit : public QLineEdit {
     Q_OBJECT
@@ -106,33 +132,8 @@ protected:
     void inputMethodEvent(QInputMethodEvent* event) override;
 
 private:
-    // One step of the undo history of a long text: the text from `at` to `at + length` is
-    // there now, and `other` would stand in its place were the step taken back (or, once it
-    // is, done again). So a long paste is kept once, in the text, not in its step too.
-    struct EditStep {
-        int at = 0;
-        int length = 0;
-        QString other;
-        int anchorBefore = 0;
-        int cursorBefore = 0;
-        // Typing, deleting back (Backspace) and deleting forward (Delete) each go on in a
-        // step of their own kind.
-        enum class Kind { Other, Typing, DeletingBack, DeletingForward } kind = Kind::Other;
-    };
-    // A long text, and what of it Qt's field holds.
-    struct LongText {
-        QString whole;
-        int shownFrom = 0;
-        int shownLength = 0;
-        int anchor = 0;
-        int cursor = 0;
-        std::vector<EditStep> steps;
-        std::size_t done = 0;
-        bool separate = true; // the next edit begins a step of its own
-    };
-
     int maxLength_;
-    std::optional<LongText> long_;
+    std::optional<TLongText> long_;
     bool showingStretch_ = false;
     bool reportingWholeText_ = false; // the field reports an edit of the whole text itself
     QString shortTextBefore_; // Qt's text before its last change, while the text is short
@@ -177,7 +178,7 @@ private:
     void TakeEditOfStretch(const QString& stretch);
     void TakeSelectionOfStretch();
     void RecordStep(int at, const QString& removed, int insertedLength);
-    void SwapStep(EditStep& step);
+    void SwapStep(TEditStep& step);
     // Puts a selection of the whole text into the X11 primary selection, as Qt's field does
     // after a key; its own would hold only what lies in the stretch.
     void OfferSelection() const;

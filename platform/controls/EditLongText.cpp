@@ -178,7 +178,7 @@ void TEdit::ReplaceInWhole(int start, int end, const QString& text)
     }
     if (!long_)
         HoldLongText();
-    LongText& held = *long_;
+    TLongText& held = *long_;
     held.separate = true;
     const QString removed = held.whole.mid(from, to - from);
     RecordStep(from, removed, static_cast<int>(text.size()));
@@ -207,10 +207,10 @@ void TEdit::Undo()
         undo();
         return;
     }
-    LongText& held = *long_;
+    TLongText& held = *long_;
     if (held.done == 0)
         return;
-    EditStep& step = held.steps[--held.done];
+    TEditStep& step = held.steps[--held.done];
     SwapStep(step);
 
     held.anchor = step.anchorBefore;
@@ -229,10 +229,10 @@ void TEdit::Redo()
         redo();
         return;
     }
-    LongText& held = *long_;
+    TLongText& held = *long_;
     if (held.done == held.steps.size())
         return;
-    EditStep& step = held.steps[held.done++];
+    TEditStep& step = held.steps[held.done++];
     SwapStep(step);
     held.anchor = held.cursor = step.at + step.length;
     held.separate = true;
@@ -243,7 +243,7 @@ void TEdit::Redo()
         ReportWholeEdit(step.at, step.other, held.whole.mid(step.at, step.length));
 }
 
-void TEdit::SwapStep(EditStep& step)
+void TEdit::SwapStep(TEditStep& step)
 {
     QString there = long_->whole.mid(step.at, step.length);
     long_->whole.replace(step.at, step.length, step.other);
@@ -375,7 +375,7 @@ bool TEdit::SelectionBeyondStretch() const
 
 void TEdit::ShowStretch()
 {
-    LongText& held = *long_;
+    TLongText& held = *long_;
     const int length = static_cast<int>(held.whole.size());
     int from = 0;
     int shown = length;
@@ -421,7 +421,7 @@ void TEdit::KeepCursorInStretch()
 {
     if (!long_ || showingStretch_)
         return;
-    const LongText& held = *long_;
+    const TLongText& held = *long_;
     const int inStretch = held.cursor - held.shownFrom;
     const bool startShown = held.shownFrom == 0;
     const bool endShown = held.shownFrom + held.shownLength == held.whole.size();
@@ -432,7 +432,7 @@ void TEdit::KeepCursorInStretch()
 
 void TEdit::TakeEditOfStretch(const QString& stretch)
 {
-    LongText& held = *long_;
+    TLongText& held = *long_;
     const QStringView before = QStringView(held.whole).sliced(held.shownFrom, held.shownLength);
     const QStringView after = stretch;
     const qsizetype shorter = std::min(before.size(), after.size());
@@ -466,7 +466,7 @@ void TEdit::TakeSelectionOfStretch()
 {
     if (!long_ || showingStretch_)
         return;
-    LongText& held = *long_;
+    TLongText& held = *long_;
     const int cursor = cursorPosition();
     int anchor = cursor;
     if (hasSelectedText())
@@ -485,8 +485,8 @@ void TEdit::RecordStep(int at, const QString& removed, int insertedLength)
 {
     if (removed.isEmpty() && insertedLength == 0)
         return;
-    LongText& held = *long_;
-    using Kind = EditStep::Kind;
+    TLongText& held = *long_;
+    using Kind = TEditStep::Kind;
     const bool noSelection = held.anchor == held.cursor;
     Kind kind = Kind::Other;
     if (removed.isEmpty() && noSelection && at == held.cursor)
@@ -498,7 +498,7 @@ void TEdit::RecordStep(int at, const QString& removed, int insertedLength)
     // As in Qt's field, typing and deleting go on in the step begun, until the cursor is moved.
     if (kind != Kind::Other && !held.separate && held.done == held.steps.size() && held.done > 0
         && held.steps.back().kind == kind) {
-        EditStep& last = held.steps.back();
+        TEditStep& last = held.steps.back();
         if (kind == Kind::Typing && last.at + last.length == at) {
             last.length += insertedLength;
             return;
@@ -555,7 +555,7 @@ bool TEdit::LongTextKey(const QKeyEvent& event)
     if (!long_)
         return false;
     using Key = QKeySequence;
-    LongText& held = *long_;
+    TLongText& held = *long_;
     const auto moveTo = [this](int to, bool mark) {
         SelectInWhole(mark ? long_->anchor : to, to);
         OfferSelection();

@@ -14,9 +14,9 @@ other formats (COMPOUND_TEXT, text/plain in Latin-1, an INTEGER where a text was
 must give the field their text, decoded as its type says. With an owner that answers after a
 second, a second Ctrl+V adds nothing, and a key typed before the text arrives gives the
 paste up. With the silent owner the field's context menu opens at once. With its address
-space limited to 1 GB, a paste of 49 MB is refused with the German message, the program runs
-on and the field keeps its text (not in a sanitizer build, KERBOLAN_SANITIZED=1, whose shadow
-memory needs more address space than that).
+space limited to 1 GB, a paste of 49 MB arrives whole; limited to 600 MB, it is refused with
+the German message, the program runs on and the field keeps its text (neither in a sanitizer
+build, KERBOLAN_SANITIZED=1, whose shadow memory needs more address space than that).
 It runs itself again on a display of its own (tools/with-virtual-display). Exits non-zero if
 any check fails.
 """
@@ -160,19 +160,30 @@ def check_menu_with_silent_owner(desktop, paths):
     with_owner(desktop, paths, "silent", check)
 
 
-# ulimit -v, in KiB: below what the layout of 49 MB needs, above what the program needs to run.
-ADDRESS_SPACE_KIB = 1_000_000
+# ulimit -v, in KiB: with the first, 49 MB fit and are pasted; the second leaves the program
+# room to run and to read them, but not to hold them as its text.
+ROOMY_ADDRESS_SPACE_KIB = 1_000_000
+TIGHT_ADDRESS_SPACE_KIB = 600_000
 LONG_PASTE_CHARACTERS = 49_000_000
 
 
-def check_paste_beyond_memory(desktop, paths, workdir):
-    limited = os.path.join(workdir, "kerbolan-limited")
+def resident_bytes(pid):
+    with open(f"/proc/{pid}/status") as status:
+        for line in status:
+            if line.startswith("VmRSS:"):
+                return int(line.split()[1]) * 1024
+    return 0
+
+
+def check_paste_in_limited_memory(desktop, paths, workdir, address_space_kib, fits):
+    limited = os.path.join(workdir, f"kerbolan-limited-{address_space_kib}")
     with open(limited, "w") as script:
-        script.write(f"#!/bin/sh\nulimit -v {ADDRESS_SPACE_KIB}\nexec '{paths['kerbolan']}'\n")
+        script.write(f"#!/bin/sh\nulimit -v {address_space_kib}\nexec '{paths['kerbolan']}'\n")
     os.chmod(limited, 0o755)
     digits = os.path.join(workdir, "digits")
-    with open(digits, "w") as text:
-        text.write("9" * LONG_PASTE_CHARACTERS)
+    if not os.path.exists(digits):
+        with open(digits, "w") as text:
+            text.write("9" * LONG_PASTE_CHARACTERS)
 
     def start():
         owner = desktop.spawn(["xclip", "-i", "-selection", "clipboard", "-quiet", digits],
@@ -182,8 +193,23 @@ def check_paste_beyond_memory(desktop, paths, workdir):
 
     def check(program, owner):
         program.keys("ctrl+v")
-        run_e2e.expect_error_box(program, "kerbolan", "reicht der Arbeitsspeicher nicht")
-        expect(copy_field(desktop, 10), "65", "the code field after the refused paste")
+        if not fits:
+            run_e2e.expect_error_box(program, "kerbolan", "reicht der Arbeitsspeicher nicht")
+            expect(copy_field(desktop, 10), "65", "the code field after the refused paste")
+            return
+        # The text is in once the program holds it, two bytes a character, and its memory has
+        # stopped growing; only then is it selected and copied, or the copy would take the
+        # clipboard from the owner while it still sends.
+        samples = []
+
+        def settled():
+            samples.append(resident_bytes(program.proc.pid))
+            time.sleep(0.5)
+            return len(samples) > 2 and samples[-1] > 2 * LONG_PASTE_CHARACTERS and samples[-1] == samples[-3]
+        wait_for(settled, 60, "the 49 MB did not arrive within 60 s")
+        copied = copy_field(desktop, 60)
+        expect(len(copied), LONG_PASTE_CHARACTERS + 2, "the length of the code field after the paste")
+        expect(copied[:4], "6599", "the code field's start after the paste")
     with_field(desktop, limited, start, check)
 
 
@@ -222,7 +248,10 @@ def main():
             if os.environ.get("KERBOLAN_SANITIZED") == "1":
                 print("SKIP clipboard owner 49 MB beyond the address space: a sanitizer build", flush=True)
             else:
-                report("49 MB beyond the address space", lambda: check_paste_beyond_memory(desktop, paths, workdir))
+                report("49 MB in 1 GB of address space", lambda: check_paste_in_limited_memory(
+                    desktop, paths, workdir, ROOMY_ADDRESS_SPACE_KIB, fits=True))
+                report("49 MB beyond 600 MB of address space", lambda: check_paste_in_limited_memory(
+                    desktop, paths, workdir, TIGHT_ADDRESS_SPACE_KIB, fits=False))
         finally:
             desktop.stop()
     if failures:
