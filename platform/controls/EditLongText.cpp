@@ -15,6 +15,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QPixmap>
 
 #include <algorithm>
 
@@ -400,6 +401,14 @@ void TEdit::ShowStretch()
     showingStretch_ = true;
     if (from != held.shownFrom || shown != held.shownLength
         || QStringView(QLineEdit::text()) != QStringView(held.whole).sliced(from, shown)) {
+        // Qt's field places its view as it paints, by where its cursor is, and the place it
+        // keeps counts from the start of the text it holds. So that the view stays put as the
+        // stretch moves under it, Qt's field is led once to the character that stood at the
+        // edge the text moves away from, and painted, which places that character there.
+        const int shownBefore = held.shownFrom;
+        const QRect inside = contentsRect();
+        const QPoint edge(from > shownBefore ? inside.left() + 1 : inside.right() - 1, inside.center().y());
+        const int atEdge = isVisible() ? WholeOffsetAt(edge) : -1;
         held.shownFrom = from;
         held.shownLength = shown;
         // Qt's own undo history ends here; the field's covers the whole text. Setting its
@@ -407,6 +416,11 @@ void TEdit::ShowStretch()
         const bool modified = isModified();
         QLineEdit::setText(held.whole.mid(from, shown));
         setModified(modified);
+        if (atEdge >= from && atEdge <= from + shown) {
+            setCursorPosition(atEdge - from);
+            QPixmap placed(1, 1);
+            render(&placed, QPoint(), QRegion(0, 0, 1, 1));
+        }
     }
     if (anchor == cursor)
         setCursorPosition(cursor);

@@ -84,6 +84,36 @@ private slots:
         QCOMPARE(field_->Text().size(), std::size_t{1'800'000});
     }
 
+    // The view moves with the cursor as in a short text, also where the field lays out
+    // another stretch: by one character a key at its edge, never by a jump.
+    void theViewFollowsTheCursorSmoothly_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("right") << int(Qt::Key_Right);
+        QTest::newRow("left") << int(Qt::Key_Left);
+    }
+    void theViewFollowsTheCursorSmoothly()
+    {
+        QFETCH(int, key);
+        field_->setText(NumberedWords(kWords));
+        QTest::keyClick(field_, key == Qt::Key_Right ? Qt::Key_Home : Qt::Key_End);
+        const auto leftmostShown = [this] {
+            const QRect inside = field_->contentsRect();
+            return field_->WholeOffsetAt(QPoint(inside.left() + 3, inside.center().y()));
+        };
+        field_->grab(); // the view is placed as the field is painted
+        int before = leftmostShown();
+        for (int i = 0; i < 6000; ++i) {
+            QTest::keyClick(field_, Qt::Key(key));
+            field_->grab();
+            const int now = leftmostShown();
+            const int moved = key == Qt::Key_Right ? now - before : before - now;
+            QVERIFY2(moved >= 0 && moved <= 2, qPrintable(QStringLiteral("key %1: the view moved from %2 to %3")
+                                                              .arg(i).arg(before).arg(now)));
+            before = now;
+        }
+    }
+
     // Typing, Backspace and Delete far inside go to their place in the whole text, and one
     // step back takes back what was typed since the cursor last moved.
     void editsFarInsideReachTheText()
