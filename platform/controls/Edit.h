@@ -127,6 +127,9 @@ protected:
     // field's own, with the entries and captions of Qt's standard one.
     void keyPressEvent(QKeyEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    // A double click selects the word under it in the whole text, also one longer than the
+    // stretch Qt's field holds.
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;

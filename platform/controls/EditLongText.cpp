@@ -15,6 +15,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPixmap>
 
 #include <algorithm>
@@ -650,6 +651,26 @@ bool TEdit::LongTextKey(const QKeyEvent& event)
     if (!TypesText(event) && !IsDeletion(event))
         held.separate = true;
     return false;
+}
+
+void TEdit::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    QLineEdit::mouseDoubleClickEvent(event);
+    if (!long_ || event->button() != Qt::LeftButton)
+        return;
+    // As Qt's field selects a word: back to the word's start from behind the character
+    // clicked, on to the next word's start, less the white space before it.
+    const QString& whole = long_->whole;
+    const int length = static_cast<int>(whole.size());
+    const int clicked = WholeOffsetAt(event->position().toPoint());
+    const int start = PreviousWordStop(whole, std::min(clicked + 1, length));
+    int end = NextWordStop(whole, start);
+    while (end > clicked && whole[end - 1].isSpace())
+        --end;
+    if (start != WholeSelectionStart() || end != WholeSelectionEnd()) {
+        SelectInWhole(start, end);
+        OfferSelection();
+    }
 }
 
 void TEdit::AfterLongTextKey(const QKeyEvent& event)

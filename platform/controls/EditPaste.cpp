@@ -179,6 +179,14 @@ void TEdit::dropEvent(QDropEvent* event)
         event->ignore();
         return;
     }
+    if (event->source() != this && (long_ || (TakesLongPastes() && dropped->size() > kStretchLength))) {
+        // Into the whole text where it was dropped, as Qt's field would put it, without
+        // laying a long text out.
+        const int at = WholeOffsetAt(event->position().toPoint());
+        ReplaceInWhole(at, at, *dropped);
+        event->acceptProposedAction();
+        return;
+    }
     // Qt's own drop asks for the text once more: it gets the one read here.
     QMimeData text;
     text.setText(*dropped);
@@ -201,6 +209,15 @@ void TEdit::inputMethodEvent(QInputMethodEvent* event)
         return;
     }
     const std::optional<QString> committed = Insertable(event->commitString(), Refusal::Later);
+    if (committed && event->replacementLength() == 0 && SelectionBeyondStretch()) {
+        // Over a selection beyond what Qt's field holds, the whole of it is replaced here,
+        // and Qt's field takes the composing text alone.
+        ReplaceInWhole(WholeSelectionStart(), WholeSelectionEnd(), *committed);
+        QInputMethodEvent composing(event->preeditString(), event->attributes());
+        QLineEdit::inputMethodEvent(&composing);
+        event->setAccepted(composing.isAccepted());
+        return;
+    }
     if (committed == event->commitString()) {
         QLineEdit::inputMethodEvent(event);
         return;

@@ -10,6 +10,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QInputMethodEvent>
 
 namespace {
 
@@ -183,6 +184,24 @@ private slots:
         QTest::keyClick(field_, Qt::Key_Left, Qt::ControlModifier);
         QCOMPARE(field_->WholeCursor(), 2);
         QCOMPARE(Shown(field_).left(3), QStringLiteral("a 7"));
+    }
+
+    // A double click selects a word longer than what the field shows, whole; an input
+    // method's text replaces a selection of the whole text.
+    void aDoubleClickAndAnInputMethodTakeTheWholeWord()
+    {
+        const QString word(100'000, u'7');
+        field_->setText(QStringLiteral("a ") + word + QStringLiteral(" c"));
+        QTest::keyClick(field_, Qt::Key_Home);
+        for (int i = 0; i < 3000; ++i)
+            QTest::keyClick(field_, Qt::Key_Right);
+        field_->grab();
+        QTest::mouseDClick(field_, Qt::LeftButton, {}, field_->contentsRect().center());
+        QCOMPARE(field_->WholeSelectedText(), word);
+        QInputMethodEvent composed;
+        composed.setCommitString(QStringLiteral("\u00e4"));
+        QCoreApplication::sendEvent(field_, &composed);
+        QCOMPARE(field_->WholeText(), QStringLiteral("a \u00e4 c"));
     }
 
     // A screen reader reads and moves anywhere in the text, not only in what is shown.
