@@ -3,7 +3,9 @@
 // character beyond one, and of a text made of whole characters no field ever keeps half of
 // one. The limit does not bound what the program writes: writing a text that equals the
 // field's text changes nothing; writing another leaves any field with it up to its first
-// byte 0.
+// byte 0. A third field starts with a long text, which it holds itself and of which Qt's
+// field holds a stretch: the stretch is always the whole text's at its place, with the
+// cursor where the whole text has it.
 
 #include "AnsiCodePage.h"
 #include "Edit.h"
@@ -107,7 +109,16 @@ bool Step(TFuzzInput& input, TWatched& watched)
             Key(field, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
         break;
     case 8:
-        field.selectAll();
+        if (!field.HoldsLongText()) {
+            field.selectAll();
+            break;
+        }
+        // Over the whole of a long text, as a screen reader or the context menu acts.
+        if (input.Byte() & 1)
+            field.SelectInWhole(input.Offset(field.WholeLength()), input.Offset(field.WholeLength()));
+        else
+            field.ReplaceInWhole(input.Offset(field.WholeLength()), input.Offset(field.WholeLength()),
+                                 Text(input, watched));
         break;
     }
     return false;
@@ -116,7 +127,15 @@ bool Step(TFuzzInput& input, TWatched& watched)
 void Check(TWatched& watched, bool written)
 {
     watched.field.TakeTypedAhead();
-    const QString text = watched.field.text();
+    TEdit& field = watched.field;
+    if (field.HoldsLongText()) {
+        const std::optional<int> from = field.OffsetOfQtReports();
+        const QString shown = field.QLineEdit::text();
+        if (!from || field.WholeText().mid(*from, shown.size()) != shown
+            || field.WholeCursor() != *from + field.QLineEdit::cursorPosition())
+            __builtin_trap();
+    }
+    const QString text = field.WholeText();
     if (written)
         watched.ceiling = std::max<qsizetype>(1, fuzz::CodePoints(text));
     else if (watched.field.MaxLength() == 1 && fuzz::CodePoints(text) > watched.ceiling)
@@ -136,13 +155,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     anyLength.maxLength = 0;
     TEdit limited(nullptr, oneCharacter, TScale());
     TEdit free(nullptr, anyLength, TScale());
-    std::array watched = {TWatched{limited}, TWatched{free}};
+    TEdit holding(nullptr, anyLength, TScale());
+    holding.SetText(ByteText(6000, 'x') + " " + ByteText(3000, '7'));
+    std::array watched = {TWatched{limited}, TWatched{free}, TWatched{holding}};
     for (TWatched& each : watched)
         QObject::connect(&each.field, &QLineEdit::textChanged, [&each] { ++each.changes; });
 
     TFuzzInput input(data, size);
     while (!input.AtEnd()) {
-        TWatched& each = watched[input.Byte() & 1];
+        const std::uint8_t pick = input.Byte();
+        TWatched& each = watched[pick & 0x40 ? 2 : pick & 1];
         const bool written = Step(input, each);
         Check(each, written);
     }
