@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QLineEdit>
 
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -61,13 +62,12 @@ public:
     // the first fits; a field without one takes it whole within kLongestText, or not at all.
     bool TakesInsertion(int start, int end, QStringView inserted) const;
 
-    // The longest text the user can give a field, in UTF-16 units; a paste, a drop or an
-    // input method's text that would make it longer is refused with a message, and the field
-    // stays as it was. Qt lays a field's text out as one line and sizes that layout in a
-    // 32-bit int at 28 bytes a glyph, which overflows at 76.7 M glyphs (a crash near 77 M
-    // characters of digits). 50 M is the largest paste measured for speed and memory, and
-    // leaves room for one and a half glyphs a character before the overflow.
-    static constexpr qsizetype kLongestText = 50'000'000;
+    // The longest text the user can give a field, in UTF-16 units: offsets into it are ints,
+    // as Qt's and a screen reader's are. A paste, a drop or an input method's text that would
+    // make it longer, or longer than the memory holds, is refused with a message, and the
+    // field stays as it was. Qt's field lays out only a stretch of a long text, so its own
+    // bound (its layout sized in an int, which overflowed at 76.7 M glyphs) is never near.
+    static constexpr qsizetype kLongestText = std::numeric_limits<int>::max();
 
     // Puts keys typed ahead into a long text (EditTypeAhead.cpp) into it now; Text, SetText and
     // every event but a typed key do so first.

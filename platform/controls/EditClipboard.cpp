@@ -55,15 +55,15 @@ QByteArray ClipboardText(QClipboard::Mode mode)
     return OfferedText(*data);
 }
 
-void ReadClipboardText(QClipboard::Mode mode, qsizetype byteLimit, QObject& receiver, TSelectionTextDone done)
+void ReadClipboardText(QClipboard::Mode mode, TSelectionBytesTaken taken, QObject& receiver, TSelectionTextDone done)
 {
     if (BelongsToAnotherX11Program(mode)) {
-        ReadX11SelectionText(mode == QClipboard::Selection, byteLimit, receiver, std::move(done));
+        ReadX11SelectionText(mode == QClipboard::Selection, std::move(taken), receiver, std::move(done));
         return;
     }
     const QByteArray utf8 = ClipboardText(mode);
-    if (utf8.size() > byteLimit)
-        done({.text = std::nullopt, .tooLong = true});
+    if (const TSelectionRefusal refused = taken(utf8.size()); refused != TSelectionRefusal::NoRefusal)
+        done({.text = std::nullopt, .refused = refused});
     else
         done({.text = utf8.isEmpty() ? std::nullopt : std::optional<QString>(QString::fromUtf8(utf8))});
 }

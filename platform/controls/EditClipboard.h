@@ -17,7 +17,7 @@ QByteArray ClipboardText(QClipboard::Mode mode);
 // from the event loop. The tool's own clipboard, and every platform but X11, are read as
 // Qt reads them, and done is called at once; an X11 owner's text is read without stopping
 // the event loop (X11SelectionRead.h), with one deadline for the whole read.
-void ReadClipboardText(QClipboard::Mode mode, qsizetype byteLimit, QObject& receiver, TSelectionTextDone done);
+void ReadClipboardText(QClipboard::Mode mode, TSelectionBytesTaken taken, QObject& receiver, TSelectionTextDone done);
 
 // Whether the clipboard offers a text; asks its owner only for the list of formats, and on
 // X11 another program's clipboard only whether it has an owner.

@@ -72,6 +72,12 @@ QString NoMemoryMessage(qsizetype characters)
         .arg(characters);
 }
 
+// For a text whose reading was given up before its length was known.
+QString NoRoomMessage()
+{
+    return QStringLiteral(u"Der eingefügte Text ist zu lang: für ihn reicht der Arbeitsspeicher nicht.");
+}
+
 } // namespace
 
 bool TypesText(const QKeyEvent& event)
@@ -304,14 +310,26 @@ void TEdit::Paste(QClipboard::Mode mode)
         return;
     pasteUnderWay_ = true;
     const quint64 changesBefore = textChanges_;
-    // Every three bytes make one UTF-16 unit at least: more than this is too long already.
+    // Every three bytes make one UTF-16 unit at least: more than this is too long already. As
+    // the bytes come in, there must be room for them as characters (one byte a character at
+    // most) beside the field's text, so a read stops before the memory runs out.
     const qsizetype byteLimit = 3 * (kLongestText + 1);
-    ReadClipboardText(mode, byteLimit, *this, [this, changesBefore](TSelectionText pasted) {
+    const qsizetype holding = WholeLength();
+    const auto taken = [byteLimit, holding](qsizetype bytes) {
+        if (bytes > byteLimit)
+            return TSelectionRefusal::TooLong;
+        return AddressSpaceFor(holding + bytes) ? TSelectionRefusal::NoRefusal : TSelectionRefusal::NoRoom;
+    };
+    ReadClipboardText(mode, taken, *this, [this, changesBefore](TSelectionText pasted) {
         pasteUnderWay_ = false;
         if (textChanges_ != changesBefore || isReadOnly())
             return;
-        if (pasted.tooLong) {
+        if (pasted.refused == TSelectionRefusal::TooLong) {
             ShowRefusal(TooLongMessage(), false);
+            return;
+        }
+        if (pasted.refused == TSelectionRefusal::NoRoom) {
+            ShowRefusal(NoRoomMessage(), false);
             return;
         }
         // Nothing for a clipboard without a text, or an owner that did not send it in time.

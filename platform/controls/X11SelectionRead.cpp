@@ -77,9 +77,9 @@ std::optional<QString> DecodeCompoundText(Display* display, xcb_atom_t type, con
 
 class TSelectionRead final : public QObject, public QAbstractNativeEventFilter {
 public:
-    TSelectionRead(const QNativeInterface::QX11Application& x11, bool primary, qsizetype byteLimit,
+    TSelectionRead(const QNativeInterface::QX11Application& x11, bool primary, TSelectionBytesTaken taken,
                    QObject& receiver, TSelectionTextDone done)
-        : connection_(x11.connection()), display_(x11.display()), byteLimit_(byteLimit), receiver_(&receiver),
+        : connection_(x11.connection()), display_(x11.display()), taken_(std::move(taken)), receiver_(&receiver),
           done_(std::move(done))
     {
         selection_ = primary ? xcb_atom_t{XCB_ATOM_PRIMARY} : InternAtom(connection_, "CLIPBOARD");
@@ -279,8 +279,9 @@ private:
                 return;
             }
         }
-        if (received_.size() + step->bytes.size() > byteLimit_) {
-            Finish({.text = std::nullopt, .tooLong = true});
+        if (const TSelectionRefusal refused = taken_(received_.size() + step->bytes.size());
+            refused != TSelectionRefusal::NoRefusal) {
+            Finish({.text = std::nullopt, .refused = refused});
             return;
         }
         received_.append(step->bytes);
@@ -288,8 +289,8 @@ private:
 
     void Deliver(QByteArray bytes)
     {
-        if (bytes.size() > byteLimit_) {
-            Finish({.text = std::nullopt, .tooLong = true});
+        if (const TSelectionRefusal refused = taken_(bytes.size()); refused != TSelectionRefusal::NoRefusal) {
+            Finish({.text = std::nullopt, .refused = refused});
             return;
         }
         if (EncodingOfFormat(askedFormat_) == TSelectionEncoding::CompoundText)
@@ -316,7 +317,7 @@ private:
 
     xcb_connection_t* connection_;
     Display* display_;
-    qsizetype byteLimit_;
+    TSelectionBytesTaken taken_;
     QPointer<QObject> receiver_;
     TSelectionTextDone done_;
     xcb_atom_t selection_ = XCB_ATOM_NONE;
@@ -357,14 +358,14 @@ bool X11SelectionHasOwner(bool primary)
     return owner && owner->owner != XCB_WINDOW_NONE;
 }
 
-void ReadX11SelectionText(bool primary, qsizetype byteLimit, QObject& receiver, TSelectionTextDone done)
+void ReadX11SelectionText(bool primary, TSelectionBytesTaken taken, QObject& receiver, TSelectionTextDone done)
 {
     const QNativeInterface::QX11Application* x11 = X11();
     if (x11 == nullptr || x11->connection() == nullptr || TSelectionRead::current != nullptr) {
         QMetaObject::invokeMethod(&receiver, [done = std::move(done)] { done({}); }, Qt::QueuedConnection);
         return;
     }
-    auto* read = new TSelectionRead(*x11, primary, byteLimit, receiver, std::move(done));
+    auto* read = new TSelectionRead(*x11, primary, std::move(taken), receiver, std::move(done));
     TSelectionRead::current = read;
     read->Start();
 }

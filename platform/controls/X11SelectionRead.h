@@ -18,11 +18,15 @@
 // read asks through a window of its own, so that no late answer to a read given up is
 // taken for the answer to a later one.
 
+// Why a read gave its text up: more bytes than a text may have, or more than the memory holds.
+enum class TSelectionRefusal { NoRefusal, TooLong, NoRoom };
 struct TSelectionText {
     std::optional<QString> text; // none where the owner offered no text or did not send it
-    bool tooLong = false;        // the owner sent more bytes than the caller would take
+    TSelectionRefusal refused = TSelectionRefusal::NoRefusal;
 };
 using TSelectionTextDone = std::function<void(TSelectionText)>;
+// Whether the caller takes a text of so many bytes, asked as they come in.
+using TSelectionBytesTaken = std::function<TSelectionRefusal(qsizetype bytes)>;
 
 // The longest a whole read may take, from the request to the last step of the text; after
 // it the read is given up. Five seconds is what Qt waits for each single answer.
@@ -37,6 +41,6 @@ bool X11SelectionHasOwner(bool primary);
 
 // Starts a read of the clipboard (primary false) or the primary selection. done is called
 // once, from the event loop, in the receiver's thread, and not at all once the receiver is
-// gone. A read while another is under way gets nothing at once. More than byteLimit bytes
-// are not collected: the read ends with tooLong.
-void ReadX11SelectionText(bool primary, qsizetype byteLimit, QObject& receiver, TSelectionTextDone done);
+// gone. A read while another is under way gets nothing at once. Bytes that taken refuses
+// are not collected: the read ends with its refusal.
+void ReadX11SelectionText(bool primary, TSelectionBytesTaken taken, QObject& receiver, TSelectionTextDone done);

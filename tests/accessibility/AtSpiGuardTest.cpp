@@ -2,6 +2,7 @@
 // objects: calls with the wrong arguments and calls an object cannot take are answered
 // without the bridge, ranges and lengths go on only as far as the text reaches.
 
+#include "AddressSpaceLimit.h"
 #include "WidgetTestSupport.h"
 
 #include "AtSpiGuard.h"
@@ -37,6 +38,27 @@ private slots:
         form_->EdtZinCZeichen->setText(QStringLiteral("A"));
     }
     void cleanup() { form_.reset(); }
+
+    // An edit whose text the memory cannot hold is answered "false", and nothing changes.
+    // The address space is limited here to 200 MB beyond what the test holds; 30 M
+    // characters would need more.
+    void editsTheMemoryCannotHoldAreRefused()
+    {
+        if (!kAddressSpaceCanBeLimited)
+            QSKIP("a sanitizer's allocator does not survive a limited address space");
+        const QString many(30'000'000, u'7');
+        const QString editable = QStringLiteral("org.a11y.atspi.EditableText");
+        {
+            const AddressSpaceLimit limit(200 * 1024 * 1024);
+            QCOMPARE(int(CheckAtSpiCall(Target("EdtCinZCode"), editable, "InsertText", "isi",
+                                        {2, many, static_cast<int>(many.size())})
+                             .kind),
+                     int(TAtSpiVerdict::AnswerFalse));
+            QCOMPARE(int(CheckAtSpiCall(Target("EdtCinZCode"), editable, "SetTextContents", "s", {many}).kind),
+                     int(TAtSpiVerdict::AnswerFalse));
+        }
+        QCOMPARE(form_->EdtCinZCode->WholeText(), QStringLiteral("65"));
+    }
 
     void callsAreCheckedBeforeTheBridge_data()
     {
@@ -86,14 +108,6 @@ private slots:
         QTest::newRow("insert over nothing in the one-character field")
             << "EdtZinCZeichen" << "EditableText.InsertText" << "isi" << QVariantList{0, QStringLiteral("B"), 0} << pass
             << "" << QVariantList{0, QStringLiteral("B"), 0};
-        // "65" and as much again as the longest text a field takes, less one: one too many.
-        const QString longest(TEdit::kLongestText - 1, u'7');
-        QTest::newRow("insert beyond the longest text")
-            << "EdtCinZCode" << "EditableText.InsertText" << "isi"
-            << QVariantList{2, longest, static_cast<int>(longest.size())} << no << "" << none;
-        QTest::newRow("set text beyond the longest text")
-            << "EdtCinZCode" << "EditableText.SetTextContents" << "s" << QVariantList{longest + QStringLiteral("77")} << no << ""
-            << none;
         QTest::newRow("insert, longer than the text")
             << "EdtCinZCode" << "EditableText.InsertText" << "isi" << insertLong << pass << ""
             << QVariantList{0, QStringLiteral("ab"), 2};

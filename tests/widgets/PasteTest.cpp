@@ -7,6 +7,7 @@
 // than a field takes is refused with a message. Only hang guards, no timings: how fast a
 // long paste answers is a figure of the speed measurements in bench/.
 
+#include "AddressSpaceLimit.h"
 #include "WidgetTestSupport.h"
 
 #include <QAction>
@@ -17,6 +18,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QMimeData>
+
 
 namespace {
 
@@ -313,27 +315,26 @@ private slots:
         QCOMPARE(form_->EdtCinZZeichen->WholeText(), QStringLiteral("A"));
     }
 
-    // A paste that would make the field's text longer than a field takes is refused with a
-    // message, by every route; the field keeps its text, its selection and its undo step.
-    void refusedWhenTooLong_data()
+    // A paste the memory cannot hold is refused with a message, by every route, before
+    // anything changes: the field keeps its text, its selection and its undo step. The
+    // address space is limited here to 300 MB beyond what the test holds; 40 M characters
+    // would need more.
+    void refusedWhereTheMemoryDoesNotSuffice_data()
     {
         QTest::addColumn<Route>("route");
-        QTest::addColumn<qsizetype>("length");
         QTest::addColumn<bool>("selected");
-        constexpr qsizetype most = TEdit::kLongestText;
-        QTest::newRow("Ctrl+V, one too many") << Route::CtrlV << most + 1 << false;
-        QTest::newRow("Ctrl+V, with the field's text one too many") << Route::CtrlV << most - 3 << false;
-        QTest::newRow("Ctrl+V over a selection, one too many") << Route::CtrlV << most + 2 << true;
-        QTest::newRow("Ctrl+V, far too many") << Route::CtrlV << 3 * most + 3 << false;
-        QTest::newRow("Shift+Insert") << Route::ShiftInsert << most + 1 << false;
-        QTest::newRow("context menu") << Route::ContextMenu << most + 1 << false;
-        QTest::newRow("middle button") << Route::MiddleButton << most + 1 << false;
+        QTest::newRow("Ctrl+V") << Route::CtrlV << false;
+        QTest::newRow("Ctrl+V over a selection") << Route::CtrlV << true;
+        QTest::newRow("Shift+Insert") << Route::ShiftInsert << false;
+        QTest::newRow("context menu") << Route::ContextMenu << false;
+        QTest::newRow("middle button") << Route::MiddleButton << false;
     }
 
-    void refusedWhenTooLong()
+    void refusedWhereTheMemoryDoesNotSuffice()
     {
+        if (!kAddressSpaceCanBeLimited)
+            QSKIP("a sanitizer's allocator does not survive a limited address space");
         QFETCH(Route, route);
-        QFETCH(qsizetype, length);
         QFETCH(bool, selected);
         QClipboard* clipboard = QApplication::clipboard();
         if (route == Route::MiddleButton && !clipboard->supportsSelection())
@@ -343,14 +344,15 @@ private slots:
         Type(field, QStringLiteral("12345"));
         if (selected)
             field->setSelection(2, 2);
-        clipboard->setText(QString(length, QChar(u'7')), ModeOf(route));
+        clipboard->setText(QString(40'000'000, QChar(u'7')), ModeOf(route));
 
-        QElapsedTimer elapsed;
-        elapsed.start();
-        const CapturedBox box = CaptureMessageBoxes([&] { PasteBy(route, field); });
-        QVERIFY2(elapsed.elapsed() < kHangMs, qPrintable(QString::number(elapsed.elapsed())));
+        CapturedBox box;
+        {
+            const AddressSpaceLimit limit(300 * 1024 * 1024);
+            box = CaptureMessageBoxes([&] { PasteBy(route, field); });
+        }
         QCOMPARE(box.count, 1);
-        QCOMPARE(box.text, QStringLiteral(u"Der eingefügte Text ist zu lang: höchstens 50000000 Zeichen passen in das Feld."));
+        QCOMPARE(box.text, QStringLiteral(u"Der eingefügte Text ist zu lang: für ihn reicht der Arbeitsspeicher nicht."));
         QCOMPARE(box.icon, QMessageBox::Critical);
         QCOMPARE(field->WholeText(), QStringLiteral("12345"));
         QCOMPARE(field->WholeSelectedText(), selected ? QStringLiteral("34") : QString());
