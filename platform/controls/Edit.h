@@ -180,6 +180,8 @@ private:
     void KeepCursorInStretch();
     void TakeEditOfStretch(const QString& stretch);
     void TakeSelectionOfStretch();
+    // Where Qt's field selected all it holds of a long text, the whole text is selected.
+    void TakeSelectAllOfStretch();
     void RecordStep(int at, const QString& removed, int insertedLength);
     void SwapStep(TEditStep& step);
     // Puts a selection of the whole text into the X11 primary selection, as Qt's field does

@@ -496,6 +496,19 @@ void TEdit::TakeSelectionOfStretch()
     held.cursor = held.shownFrom + cursor;
 }
 
+void TEdit::TakeSelectAllOfStretch()
+{
+    if (!long_ || !QLineEdit::hasSelectedText() || QLineEdit::selectedText().size() != QLineEdit::text().size())
+        return;
+    // A selection of the user's never spans the stretch exactly: it moves before the cursor
+    // reaches one of its ends.
+    const TLongText& held = *long_;
+    const bool stretchOnly = WholeSelectionStart() == held.shownFrom
+                          && WholeSelectionEnd() == held.shownFrom + held.shownLength;
+    if (stretchOnly && held.shownLength < held.whole.size())
+        SelectWholeText();
+}
+
 void TEdit::RecordStep(int at, const QString& removed, int insertedLength)
 {
     if (removed.isEmpty() && insertedLength == 0)

@@ -171,6 +171,10 @@ void TEdit::mouseReleaseEvent(QMouseEvent* event)
         return;
     }
     QLineEdit::mouseReleaseEvent(event);
+    // Qt's field offers what it selected as the primary selection: of a long text, only the
+    // part within its stretch.
+    if (event->button() == Qt::LeftButton && SelectionBeyondStretch())
+        OfferSelection();
 }
 
 void TEdit::dropEvent(QDropEvent* event)

@@ -71,6 +71,10 @@ bool TEdit::event(QEvent* event)
     if (long_ && event->type() == QEvent::MouseButtonPress)
         long_->separate = true;
     const bool taken = QLineEdit::event(event);
+    // Qt's field selects its whole text where the keyboard brings the focus in, and on a
+    // triple click; of a long text it selected the stretch.
+    if (event->type() == QEvent::FocusIn || event->type() == QEvent::MouseButtonPress)
+        TakeSelectAllOfStretch();
     // What Qt's field did may have taken the cursor near an end of its stretch.
     switch (event->type()) {
     case QEvent::MouseButtonPress:

@@ -169,6 +169,30 @@ private slots:
         QVERIFY(Shown(field_).startsWith(QStringLiteral("w0199900 ")));
     }
 
+    // Tabbing into the field selects its whole text, as it does a short one.
+    void tabbingInSelectsTheWholeText()
+    {
+        const QString text = NumberedWords(kWords);
+        field_->setText(text);
+        form_->BitBtnCinZUmwandeln->setFocus();
+        QTest::keyClick(form_->BitBtnCinZUmwandeln, Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), field_);
+        QCOMPARE(field_->WholeSelectedText(), text);
+        Type(field_, QStringLiteral("9"));
+        QTRY_COMPARE(field_->WholeText(), QStringLiteral("9"));
+    }
+
+    // So does a triple click.
+    void aTripleClickSelectsTheWholeText()
+    {
+        const QString text = NumberedWords(kWords);
+        field_->setText(text);
+        const QPoint middle = field_->contentsRect().center();
+        QTest::mouseDClick(field_, Qt::LeftButton, {}, middle);
+        QTest::mouseClick(field_, Qt::LeftButton, {}, middle);
+        QCOMPARE(field_->WholeSelectedText(), text);
+    }
+
     // A word longer than the stretch: the word moves go over it whole, as over a short one.
     void wordMovesCrossTheStretch()
     {
