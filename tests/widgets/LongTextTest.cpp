@@ -5,6 +5,7 @@
 // offsets far from the cursor. The texts are built here, so that a wrong offset shows as the
 // wrong word.
 
+#include "AddressSpaceLimit.h"
 #include "WidgetTestSupport.h"
 
 #include <QAccessible>
@@ -252,6 +253,30 @@ private slots:
         QCOMPARE(field_->WholeLength(), 1'800'000 - 3);
         // The character under the cursor is drawn inside the field.
         QVERIFY(!reader->characterRect(reader->cursorPosition()).isEmpty());
+    }
+
+    // A key typed into a text the memory could not hold once more is refused with the
+    // message, and the text stays as it was. The address space is limited here to 100 MB
+    // beyond what the test holds.
+    void aKeyTheMemoryCannotTakeIsRefused()
+    {
+        if (!kAddressSpaceCanBeLimited)
+            QSKIP("a sanitizer's allocator does not survive a limited address space");
+        const QString text(30'000'000, u'7');
+        field_->setText(text);
+        CapturedBox box;
+        {
+            const AddressSpaceLimit limit(100 * 1024 * 1024);
+            box = CaptureMessageBoxes([this] {
+                Type(field_, QStringLiteral("8"));
+                QCoreApplication::processEvents();
+                QCoreApplication::processEvents();
+            });
+        }
+        QCOMPARE(box.count, 1);
+        QCOMPARE(box.text,
+                 QStringLiteral(u"Der eingefügte Text ist zu lang: für seine 30000001 Zeichen reicht der Arbeitsspeicher nicht."));
+        QCOMPARE(field_->WholeText(), text);
     }
 
     // "Abbrechen" empties the field; the long text is let go.
