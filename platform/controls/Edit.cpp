@@ -140,6 +140,7 @@ QRect TEdit::CharacterRect(int offset) const
     const int cursor = cursorPosition();
     if (std::abs(offset - cursor) > kFar)
         return {};
+    PlaceView();
     const QFontMetrics metrics(font());
     const QRect caret = cursorRect();
     const int from = std::min(offset, cursor);

@@ -94,7 +94,8 @@ public:
     void SetWholeText(const QString& text);
     // Qt's setText, for the whole text: QLineEdit's own would set the stretch alone.
     void setText(const QString& text) { SetWholeText(text); }
-    // The offset in the whole text nearest to a point of the field.
+    // The offset in the whole text nearest to a point of the field, as the field is shown
+    // once it has painted its latest change.
     int WholeOffsetAt(const QPoint& point) const;
     // Whether the text is long and held here; Qt's field then holds a stretch of it.
     bool HoldsLongText() const { return long_.has_value(); }
@@ -139,6 +140,7 @@ private:
     std::optional<TLongText> long_;
     bool showingStretch_ = false;
     bool reportingWholeText_ = false; // the field reports an edit of the whole text itself
+    bool placingView_ = false;        // Qt's field paints only to place its view (PlaceView)
     QString shortTextBefore_; // Qt's text before its last change, while the text is short
     QString typedAhead_;
     bool pasteUnderWay_ = false;
@@ -182,6 +184,8 @@ private:
     void TakeSelectionOfStretch();
     // Where Qt's field selected all it holds of a long text, the whole text is selected.
     void TakeSelectAllOfStretch();
+    // Has Qt's field place its view for its text and cursor now, as it does when it paints.
+    void PlaceView() const;
     void RecordStep(int at, const QString& removed, int insertedLength);
     void SwapStep(TEditStep& step);
     // Puts a selection of the whole text into the X11 primary selection, as Qt's field does

@@ -123,8 +123,24 @@ QString TEdit::WholeSelectedText() const
     return long_->whole.mid(start, WholeSelectionEnd() - start);
 }
 
+void TEdit::PlaceView() const
+{
+    // Qt's field places its view as it paints; until then it answers by the view it had,
+    // which for a long text counts from the start of a stretch it may no longer hold. A
+    // short text is left to Qt's field as it is.
+    if (!long_ || !isVisible())
+        return;
+    // That paint shows nothing: the keys typed ahead wait for the next real event.
+    auto* field = const_cast<TEdit*>(this);
+    field->placingView_ = true;
+    QPixmap placed(1, 1);
+    field->render(&placed, QPoint(), QRegion(0, 0, 1, 1));
+    field->placingView_ = false;
+}
+
 int TEdit::WholeOffsetAt(const QPoint& point) const
 {
+    PlaceView();
     // Qt's cursorPositionAt changes nothing, but is not declared const.
     return (long_ ? long_->shownFrom : 0) + const_cast<TEdit*>(this)->cursorPositionAt(point);
 }
@@ -419,8 +435,7 @@ void TEdit::ShowStretch()
         setModified(modified);
         if (atEdge >= from && atEdge <= from + shown) {
             setCursorPosition(atEdge - from);
-            QPixmap placed(1, 1);
-            render(&placed, QPoint(), QRegion(0, 0, 1, 1));
+            PlaceView();
         }
     }
     if (anchor == cursor)

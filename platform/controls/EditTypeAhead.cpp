@@ -70,7 +70,7 @@ void TEdit::TakeTypedAhead()
 bool TEdit::event(QEvent* event)
 {
     // Whatever else reaches the field comes after the keys typed before it.
-    if (!typedAhead_.isEmpty() && !IsPlainTypedKeyEvent(*event))
+    if (!typedAhead_.isEmpty() && !placingView_ && !IsPlainTypedKeyEvent(*event))
         TakeTypedAhead();
     if (long_ && event->type() == QEvent::MouseButtonPress)
         long_->separate = true;
