@@ -10,6 +10,7 @@
 
 #include "Characters.h"
 #include "EditKeys.h"
+#include "WordStops.h"
 
 #include <QAccessible>
 #include <QClipboard>
@@ -38,45 +39,6 @@ void GiveFreedMemoryBack()
 bool SplitsPairAt(QStringView text, qsizetype at)
 {
     return at > 0 && at < text.size() && text[at - 1].isHighSurrogate() && text[at].isLowSurrogate();
-}
-
-// The characters at which Qt's field ends a word besides white space (QTextEngine).
-bool IsWordSeparator(QChar c)
-{
-    return QStringView(u".,?!@#$:;-<>[](){}=/+%&^*'\"`~|\\").contains(c);
-}
-
-// Where Ctrl+Right and Ctrl+Left move the cursor, by the rules of Qt's field: over a run of
-// separators or of word characters, and the white space after it (before it, going back).
-int NextWordStop(QStringView text, int at)
-{
-    const int length = static_cast<int>(text.size());
-    if (at >= length)
-        return at;
-    if (IsWordSeparator(text[at])) {
-        while (at < length && IsWordSeparator(text[at]))
-            ++at;
-    } else {
-        while (at < length && !text[at].isSpace() && !IsWordSeparator(text[at]))
-            ++at;
-    }
-    while (at < length && text[at].isSpace())
-        ++at;
-    return at;
-}
-
-int PreviousWordStop(QStringView text, int at)
-{
-    while (at > 0 && text[at - 1].isSpace())
-        --at;
-    if (at > 0 && IsWordSeparator(text[at - 1])) {
-        while (at > 0 && IsWordSeparator(text[at - 1]))
-            --at;
-    } else {
-        while (at > 0 && !text[at - 1].isSpace() && !IsWordSeparator(text[at - 1]))
-            --at;
-    }
-    return at;
 }
 
 bool IsDeletion(const QKeyEvent& event)
