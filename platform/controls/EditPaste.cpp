@@ -317,10 +317,10 @@ void TEdit::Paste(QClipboard::Mode mode)
     // Every three bytes make one UTF-16 unit at least: more than this is too long already. As
     // the bytes come in, there must be room for them as characters (one byte a character at
     // most) beside the field's text, so a read stops before the memory runs out.
-    const qsizetype byteLimit = 3 * (kLongestText + 1);
+    constexpr qsizetype kByteLimit = 3 * (kLongestText + 1);
     const qsizetype holding = WholeLength();
-    const auto taken = [byteLimit, holding](qsizetype bytes) {
-        if (bytes > byteLimit)
+    const auto taken = [holding](qsizetype bytes) {
+        if (bytes > kByteLimit)
             return TSelectionRefusal::TooLong;
         return AddressSpaceFor(holding + bytes) ? TSelectionRefusal::NoRefusal : TSelectionRefusal::NoRoom;
     };
