@@ -20,6 +20,7 @@
 #include <QPixmap>
 
 #include <algorithm>
+#include <cstdlib> // defines __GLIBC__ where the C library is glibc
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -27,8 +28,9 @@
 
 namespace {
 
-// The layout of a long text is made of many blocks too small to go back to the system on
-// their own; once they are freed, glibc keeps them in its heap.
+// What a long text took besides itself (the clipboard's bytes and their decoding, the
+// layouts of its stretches) is freed in many blocks too small to go back to the system on
+// their own; glibc keeps them in its heap.
 void GiveFreedMemoryBack()
 {
 #ifdef __GLIBC__
