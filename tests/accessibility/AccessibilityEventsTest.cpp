@@ -43,27 +43,11 @@ public:
         carets_.clear();
     }
     // The focus and selection events about the object; child -1 is the object itself.
-    static QList<Reported> Of(QObject* object)
-    {
-        QList<Reported> found;
-        for (const auto& [source, event] : events_) {
-            if (source == object)
-                found.append(event);
-        }
-        return found;
-    }
+    static QList<Reported> Of(QObject* object) { return From(events_, object); }
     // Each table-model change as first row, last row, first column, last column.
     static QList<QList<int>> ModelChanges() { return modelChanges_; }
     // Each change of an object's text, as "+offset text" or "-offset text".
-    static QStringList TextChanges(QObject* object)
-    {
-        QStringList found;
-        for (const auto& [source, change] : textChanges_) {
-            if (source == object)
-                found.append(change);
-        }
-        return found;
-    }
+    static QStringList TextChanges(QObject* object) { return From(textChanges_, object); }
 
 private:
     static void Record(QAccessibleEvent* event)
@@ -120,17 +104,21 @@ private:
     static inline QList<std::pair<QObject*, QString>> textChanges_;
     static inline QList<std::pair<QObject*, int>> carets_;
 
-public:
-    // Where the object reported its cursor, in order.
-    static QList<int> Carets(QObject* object)
+    // What of the reports came from the object, in order.
+    template <typename Report>
+    static QList<Report> From(const QList<std::pair<QObject*, Report>>& reports, QObject* object)
     {
-        QList<int> found;
-        for (const auto& [source, at] : carets_) {
+        QList<Report> found;
+        for (const auto& [source, report] : reports) {
             if (source == object)
-                found.append(at);
+                found.append(report);
         }
         return found;
     }
+
+public:
+    // Where the object reported its cursor, in order.
+    static QList<int> Carets(QObject* object) { return From(carets_, object); }
 };
 
 } // namespace
