@@ -19,25 +19,24 @@ void PassOn(QAccessibleEvent* event)
     QAccessible::installUpdateHandler(&Report);
 }
 
-void Report(QAccessibleEvent* event)
+bool IsTextReport(QAccessible::Event type)
 {
-    auto* field = qobject_cast<TEdit*>(event->object());
-    if (field == nullptr) {
-        PassOn(event);
-        return;
-    }
-    const std::optional<int> offset = field->OffsetOfQtReports();
-    switch (event->type()) {
+    switch (type) {
     case QAccessible::TextInserted:
     case QAccessible::TextRemoved:
     case QAccessible::TextUpdated:
     case QAccessible::TextCaretMoved:
     case QAccessible::TextSelectionChanged:
-        break;
+        return true;
     default:
-        PassOn(event);
-        return;
+        return false;
     }
+}
+
+void Report(QAccessibleEvent* event)
+{
+    auto* field = qobject_cast<TEdit*>(event->object());
+    const std::optional<int> offset = field != nullptr && IsTextReport(event->type()) ? field->OffsetOfQtReports() : 0;
     if (!offset)
         return;
     if (*offset == 0) {

@@ -152,6 +152,8 @@ private:
     bool DeleteWholeCharacter(const QKeyEvent& event);
     // A field without a length limit takes a long text whole, in one step.
     bool TakesLongPastes() const;
+    // Whether a text of this length is one the field holds itself (EditLongText.cpp).
+    bool HoldsAsLongText(qsizetype length) const;
     // What an insertion of text would put into the field: up to its first character 0, and
     // in a field with a limit no more characters than it has room for. Nothing where the field's
     // text would grow beyond kLongestText; the refusal is shown at once, or once the event
@@ -168,7 +170,8 @@ private:
     void Paste(QClipboard::Mode mode);
     void InsertPasted(const QString& text);
     void StartUndoStep();
-    // Inserts a text as typed: over the selection of the whole text.
+    // Inserts a typed text over the selection of the whole text, where the field takes it;
+    // a refusal is shown once the event at hand is over.
     void InsertTyped(const QString& text);
     void OnTextChanged(const QString& text);
 
@@ -188,6 +191,10 @@ private:
     void PlaceView() const;
     void RecordStep(int at, const QString& removed, int insertedLength);
     void SwapStep(TEditStep& step);
+    // After an edit of the whole text from `at` that removed `removed` and put in
+    // `insertedLength` units: the next edit begins a step of its own, and Qt's field and a
+    // screen reader are shown the edit.
+    void ShowWholeEdit(int at, const QString& removed, int insertedLength);
     // Puts a selection of the whole text into the X11 primary selection, as Qt's field does
     // after a key; its own would hold only what lies in the stretch.
     void OfferSelection() const;

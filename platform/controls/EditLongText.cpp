@@ -130,7 +130,7 @@ void TEdit::SelectInWhole(int anchor, int cursor)
 
 void TEdit::SetWholeText(const QString& text)
 {
-    if (text.size() <= kStretchLength || !TakesLongPastes()) {
+    if (!HoldsAsLongText(text.size())) {
         LetGoOfLongText();
         QLineEdit::setText(text);
         return;
@@ -152,7 +152,7 @@ void TEdit::ReplaceInWhole(int start, int end, const QString& text)
     const int length = WholeLength();
     const int from = std::clamp(std::min(start, end), 0, length);
     const int to = std::clamp(std::max(start, end), 0, length);
-    if (!long_ && (length - (to - from) + text.size() <= kStretchLength || !TakesLongPastes())) {
+    if (!long_ && !HoldsAsLongText(length - (to - from) + text.size())) {
         // As Qt's field takes a typed text: one step of its own history.
         setSelection(from, to - from);
         insert(text);
@@ -166,11 +166,7 @@ void TEdit::ReplaceInWhole(int start, int end, const QString& text)
     RecordStep(from, removed, static_cast<int>(text.size()));
     held.whole.replace(from, to - from, text);
     held.anchor = held.cursor = from + static_cast<int>(text.size());
-    held.separate = true;
-    ++textChanges_;
-    ShowStretch();
-    setModified(true);
-    ReportWholeEdit(from, removed, text);
+    ShowWholeEdit(from, removed, static_cast<int>(text.size()));
 }
 
 bool TEdit::CanUndo() const
@@ -194,15 +190,9 @@ void TEdit::Undo()
         return;
     TEditStep& step = held.steps[--held.done];
     SwapStep(step);
-
     held.anchor = step.anchorBefore;
     held.cursor = step.cursorBefore;
-    held.separate = true;
-    ++textChanges_;
-    ShowStretch();
-    setModified(true);
-    if (QAccessible::isActive())
-        ReportWholeEdit(step.at, step.other, held.whole.mid(step.at, step.length));
+    ShowWholeEdit(step.at, step.other, step.length);
 }
 
 void TEdit::Redo()
@@ -217,12 +207,7 @@ void TEdit::Redo()
     TEditStep& step = held.steps[held.done++];
     SwapStep(step);
     held.anchor = held.cursor = step.at + step.length;
-    held.separate = true;
-    ++textChanges_;
-    ShowStretch();
-    setModified(true);
-    if (QAccessible::isActive())
-        ReportWholeEdit(step.at, step.other, held.whole.mid(step.at, step.length));
+    ShowWholeEdit(step.at, step.other, step.length);
 }
 
 void TEdit::SwapStep(TEditStep& step)
@@ -231,6 +216,16 @@ void TEdit::SwapStep(TEditStep& step)
     long_->whole.replace(step.at, step.length, step.other);
     step.length = static_cast<int>(step.other.size());
     step.other = std::move(there);
+}
+
+void TEdit::ShowWholeEdit(int at, const QString& removed, int insertedLength)
+{
+    long_->separate = true;
+    ++textChanges_;
+    ShowStretch();
+    setModified(true);
+    if (QAccessible::isActive())
+        ReportWholeEdit(at, removed, long_->whole.mid(at, insertedLength));
 }
 
 std::optional<int> TEdit::OffsetOfQtReports() const
@@ -317,12 +312,21 @@ void TEdit::SelectWholeText()
         selectAll();
 }
 
+bool TEdit::HoldsAsLongText(qsizetype length) const
+{
+    return TakesLongPastes() && length > kStretchLength;
+}
+
 void TEdit::InsertTyped(const QString& text)
 {
+    // Typed keys too go in only where the memory holds the text they make.
+    const std::optional<QString> taken = Insertable(text, Refusal::Later);
+    if (!taken || taken->isEmpty())
+        return;
     if (SelectionBeyondStretch())
-        ReplaceInWhole(WholeSelectionStart(), WholeSelectionEnd(), text);
+        ReplaceInWhole(WholeSelectionStart(), WholeSelectionEnd(), *taken);
     else
-        insert(text);
+        insert(*taken);
     KeepCursorInStretch();
 }
 
@@ -540,7 +544,7 @@ void TEdit::OnTextChanged(const QString& text)
         TakeEditOfStretch(text);
         return;
     }
-    if (text.size() > kStretchLength && TakesLongPastes()) {
+    if (HoldsAsLongText(text.size())) {
         // An edit of Qt's field made the text long: from here on it is held here, and the
         // edit is the first step of its history.
         const int before = static_cast<int>(shortTextBefore_.size());
@@ -633,9 +637,7 @@ bool TEdit::LongTextKey(const QKeyEvent& event)
             return true;
         }
         if (TypesText(event) && !isReadOnly()) {
-            const QString typed = UpToFirstNul(event.text());
-            if (!typed.isEmpty() && !WouldBeTooLong(typed.size()))
-                ReplaceInWhole(WholeSelectionStart(), WholeSelectionEnd(), typed);
+            InsertTyped(event.text());
             return true;
         }
     }

@@ -28,8 +28,6 @@
 
 namespace {
 
-
-
 // The refusal goes to the error box like any error that leaves a handler; later, once the
 // event at hand is over, where a box would keep another program waiting.
 void ShowRefusal(const QString& message, bool later)
@@ -189,7 +187,7 @@ void TEdit::dropEvent(QDropEvent* event)
         event->ignore();
         return;
     }
-    if (event->source() != this && (long_ || (TakesLongPastes() && dropped->size() > kStretchLength))) {
+    if (event->source() != this && (long_ || HoldsAsLongText(WholeLength() + dropped->size()))) {
         // Into the whole text where it was dropped, as Qt's field would put it, without
         // laying a long text out.
         const int at = WholeOffsetAt(event->position().toPoint());
@@ -347,7 +345,7 @@ void TEdit::InsertPasted(const QString& text)
     const std::optional<QString> pasted = Insertable(text, Refusal::Now);
     if (!pasted || pasted->isEmpty())
         return;
-    if (long_ || (TakesLongPastes() && pasted->size() > kStretchLength)) {
+    if (long_ || HoldsAsLongText(LengthWith(pasted->size()))) {
         ReplaceInWhole(WholeSelectionStart(), WholeSelectionEnd(), *pasted);
         return;
     }

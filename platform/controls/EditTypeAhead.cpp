@@ -58,13 +58,8 @@ void TEdit::TakeTypedAhead()
     if (typedAhead_.isEmpty())
         return;
     const QString typed = std::exchange(typedAhead_, QString());
-    if (isReadOnly())
-        return;
-    // Typed keys too go in only where the memory holds the text they make; the message
-    // waits for the event at hand to end.
-    const std::optional<QString> taken = Insertable(typed, Refusal::Later);
-    if (taken && !taken->isEmpty())
-        InsertTyped(*taken);
+    if (!isReadOnly())
+        InsertTyped(typed);
 }
 
 bool TEdit::event(QEvent* event)
