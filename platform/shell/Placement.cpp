@@ -84,7 +84,11 @@ protected:
                                       Qt::QueuedConnection);
             return false;
         }
-        if (IsFrameExtentsReport(eventType, message, window_.winId()))
+        // A window manager that does not list the frame extents among what it supports may
+        // still write them (i3 4.25, once it has placed the window, after the tool's check of
+        // the frame in the window tree): the tree has the say there, and such a late report
+        // would move the window back to where the check had put it from.
+        if (IsFrameExtentsReport(eventType, message, window_.winId()) && ReportsFrames())
             // Qt reads the new extents only after this filter has seen the event.
             QMetaObject::invokeMethod(this, &FramedCentring::CentreByReportedFrame, Qt::QueuedConnection);
         return false;
