@@ -2,6 +2,7 @@
 
 #include "Edges.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QEvent>
 #include <QFontMetrics>
@@ -138,12 +139,30 @@ void TOwnTitleBar::PlaceCloseBox()
     closeBox_->setGeometry(width() - kGap - side, kGap, side, side);
 }
 
+// The window is moved once the held button has moved the pointer as far as a drag takes,
+// not at the press: a compositor that hears the request to move only after a quick click has
+// ended (sway) would take the next click for the end of that move, and so a click on the
+// bar, and the one after it, on the close box say, would do nothing.
 void TOwnTitleBar::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton)
+    if (event->button() == Qt::LeftButton)
+        pressedAt_ = event->globalPosition().toPoint();
+}
+
+void TOwnTitleBar::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!pressedAt_ || !(event->buttons() & Qt::LeftButton)
+        || (event->globalPosition().toPoint() - *pressedAt_).manhattanLength() < QApplication::startDragDistance())
         return;
+    pressedAt_.reset();
     if (QWindow* handle = window()->windowHandle())
         handle->startSystemMove();
+}
+
+void TOwnTitleBar::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        pressedAt_.reset();
 }
 
 void TOwnTitleBar::contextMenuEvent(QContextMenuEvent* event)

@@ -3,6 +3,8 @@
 #include <QAbstractButton>
 #include <QWidget>
 
+#include <optional>
+
 // The window frame that a box draws itself where the platform would draw one of its own
 // with buttons to minimise and maximise (Qt's decoration on Wayland, "bradient", offers them
 // whatever the window asks, in Qt 6.4 and 6.8 alike): a fixed frame of three pixels around
@@ -31,6 +33,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
@@ -38,6 +42,7 @@ private:
     void PlaceCloseBox();
 
     QAbstractButton* closeBox_;
+    std::optional<QPoint> pressedAt_; // where the left button went down on the bar, until it moves the window
 };
 
 // The close box at the title bar's right end: a raised square with a cross, sunken while

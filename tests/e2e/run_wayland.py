@@ -95,6 +95,10 @@ class Session:
         # The kiosk shell centres the box on its output, by the box's window geometry.
         return (self.OUTPUT[0] - width) // 2, (self.OUTPUT[1] - height) // 2
 
+    def window_origin(self, picture):
+        """Where the main window's client area stands in a screenshot of the output."""
+        return window_origin(picture)
+
     def xdo(self, *args):
         subprocess.run(["xdotool", *args], env=self.x_env, check=True, timeout=10,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -225,7 +229,7 @@ def check_conversions_and_keys(session, path):
     try:
         program.wait_shown()
         empty = session.screenshot(os.path.join(session.workdir, "empty.png"))
-        origin = window_origin(empty)
+        origin = session.window_origin(empty)
         empty_field = field(empty, origin, "EdtZinCCode", session.workdir)
 
         # "A" into its code, then "65" into its character, all by keys: the focus starts in
@@ -236,7 +240,7 @@ def check_conversions_and_keys(session, path):
         session.type("65")
         session.keys("Tab", "space")
         shown = session.screenshot(os.path.join(session.workdir, "converted.png"))
-        if window_origin(shown) != origin:
+        if session.window_origin(shown) != origin:
             raise CheckFailed("the window moved")
         # The typed "A" and the converted one, the converted 65 and the typed one, look alike;
         # the code field is no longer empty.
@@ -324,7 +328,7 @@ def check_box_closing_keys(session, path):
     program = Program(session, path, "closing-keys")
     try:
         program.wait_shown()
-        origin = window_origin(session.screenshot(os.path.join(session.workdir, "closing-keys.png")))
+        origin = session.window_origin(session.screenshot(os.path.join(session.workdir, "closing-keys.png")))
         for name, first_opening, opening, title in (("error box", ["Tab", "Return"], ["Return"], "kerbolan"),
                                                     ("information box", ["alt+i"], ["alt+i"], "Informationen")):
             for closing in (["alt+F4"], ["Escape"], ["alt+space", "s"]):
