@@ -95,6 +95,13 @@ class Session:
         # The kiosk shell centres the box on its output, by the box's window geometry.
         return (self.OUTPUT[0] - width) // 2, (self.OUTPUT[1] - height) // 2
 
+    def give_keyboard_back(self):
+        """After a box has closed: the kiosk shell gives the keyboard back to no window; a click
+        on the main window's heading panel, which takes no focus, gives it back."""
+        origin = self.window_origin(self.screenshot(os.path.join(self.workdir, "keyboard-back.png")))
+        self.xdo("mousemove", str(origin[0] + 200), str(origin[1] + 40), "click", "1")
+        self.park_pointer()
+
     def window_origin(self, picture):
         """Where the main window's client area stands in a screenshot of the output."""
         return window_origin(picture)
@@ -323,12 +330,11 @@ def check_box_title_bar(session, path):
 
 def check_box_closing_keys(session, path):
     """Alt+F4, Escape and the system menu (Alt+Space, then S for "Schließen") each close the
-    error box and the information box, though Weston binds nothing to any of them, and the
-    main window stays."""
+    error box and the information box, though Weston and sway bind nothing to any of them, and
+    the main window stays."""
     program = Program(session, path, "closing-keys")
     try:
         program.wait_shown()
-        origin = session.window_origin(session.screenshot(os.path.join(session.workdir, "closing-keys.png")))
         for name, first_opening, opening, title in (("error box", ["Tab", "Return"], ["Return"], "kerbolan"),
                                                     ("information box", ["alt+i"], ["alt+i"], "Informationen")):
             for closing in (["alt+F4"], ["Escape"], ["alt+space", "s"]):
@@ -344,10 +350,7 @@ def check_box_closing_keys(session, path):
                 session.keys(*closing)
                 wait_for(lambda: len(re.findall(r"-> xdg_toplevel[@#]\d+\.destroy\(\)", program.protocol())) > closed,
                          10, f"{'+'.join(closing)} did not close the {name}")
-                # Weston's kiosk shell gives the keyboard back to no window when a dialog closes;
-                # a click on the heading panel gives it back to the main window.
-                session.xdo("mousemove", str(origin[0] + 200), str(origin[1] + 40), "click", "1")
-                session.park_pointer()
+                session.give_keyboard_back()
                 time.sleep(0.3)
                 if program.proc.poll() is not None:
                     raise CheckFailed(f"{'+'.join(closing)} on the {name} ended the program")

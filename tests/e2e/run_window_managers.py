@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""The real Kerbolan under other X11 window managers: KWin, fluxbox, IceWM and xfwm4.
+"""The real Kerbolan under X11 window managers: openbox, KWin, fluxbox, IceWM, xfwm4, jwm and
+metacity; i3, herbstluftwm and twm.
 
 Usage: run_window_managers.py PATH/TO/kerbolan
 
@@ -9,19 +10,22 @@ Under each window manager, over three starts, each box opened twice in each star
   manager really adds (KWin and fluxbox report it only after the window has appeared);
 - both boxes belong to the main window (WM_TRANSIENT_FOR) and ask for no taskbar entry of
   their own (_NET_WM_STATE_SKIP_TASKBAR);
-- a box that the window manager lets the user minimise comes back when the main window is
-  activated, so that the tool never looks frozen;
+- a box that the window manager lets the user minimise takes the main window along, and both
+  come back when the main window is activated, so that the tool never looks frozen (openbox
+  and KWin let every dialog be minimised, whatever its hints ask);
 - a main window the user has moved stays where it was put, also when clicked, minimised and
   restored;
-- maximising: KWin and xfwm4 refuse it for a window of fixed size, fluxbox and IceWM allow
-  it. Where it is allowed, the controls keep their places and restoring gives back the
+- maximising: openbox, KWin, xfwm4, jwm and metacity refuse it for a window of fixed size,
+  fluxbox and IceWM allow it. Where it is allowed, the controls keep their places and restoring gives back the
   former size and place; where it is refused, nothing changes.
 
 Under i3, herbstluftwm and twm, over two starts, the main window and both boxes stand
 centred by the frame the X server holds, its border included.
 
-Under jwm and openbox at a scale of 1.5 (Xft.dpi 144), the main window keeps its own size,
-657 x 887, is not made full screen, and its size hints carry no size steps.
+Under each of them but herbstluftwm at a scale of 1.5 (Xft.dpi 144), and under openbox once
+at QT_SCALE_FACTOR=2, the main window keeps its own size (657 x 887, 876 x 1182), is not made
+full screen, its size hints carry no size steps, and it and both boxes stand centred to the
+screen's own pixel.
 
 Each window manager runs on a display of its own (tools/with-virtual-display), all at once;
 on each this runner runs itself again. Screenshots land in the current directory. Exits
@@ -54,6 +58,8 @@ MAXIMISED = {"_NET_WM_STATE_MAXIMIZED_HORZ", "_NET_WM_STATE_MAXIMIZED_VERT"}
 # Each window manager: how it is started, with what in its environment, and whether it lets
 # a window of fixed size be maximised. Each gets a home folder of its own for its settings.
 WINDOW_MANAGERS = {
+    # The usual desktop, here for the boxes minimised and the main window maximised.
+    "openbox": {"command": ["openbox"], "env": {}, "maximises": False},
     # Without compositing: no OpenGL on the virtual display.
     "kwin": {"command": ["kwin_x11", "--replace"], "env": {"KWIN_COMPOSE": "N"}, "maximises": False},
     # No wallpaper: fluxbox's default style sets one through a helper that shows its failure
@@ -71,11 +77,11 @@ WINDOW_MANAGERS = {
 # Scaled screens: every window manager above and openbox at a scale of 1.5 (Xft.dpi 144),
 # and openbox once at QT_SCALE_FACTOR=2 on a screen that holds the window. The main window,
 # 438 x 591 pixels at scale 1, is 657 x 887 and 876 x 1182 there.
-OPENBOX = {"command": ["openbox"], "env": {}}
+OPENBOX = WINDOW_MANAGERS["openbox"]
 SCALED_DPI = 144
 SCALED = {f"{name} at {SCALED_DPI} dpi": {"manager": manager, "dpi": SCALED_DPI, "env": {}, "screen": SCREEN,
                                           "client": (657, 887), "ratio": 1.5}
-          for name, manager in [*WINDOW_MANAGERS.items(), ("openbox", OPENBOX)]}
+          for name, manager in WINDOW_MANAGERS.items()}
 SCALED["openbox at QT_SCALE_FACTOR=2"] = {"manager": OPENBOX, "dpi": 96, "env": {"QT_SCALE_FACTOR": "2"},
                                           "screen": (2000, 1400), "client": (876, 1182), "ratio": 2}
 # Window managers that put the client area, or the inside of the frame's border, where the
