@@ -124,6 +124,10 @@ def check_box_dragged_by_its_title_bar(session, path):
         time.sleep(0.1)
         begun = (grip[0] + DRAG_BEGINS, grip[1])
         session.xdo("mousemove", *map(str, begun))
+        # sway moves the box from where the pointer is when the request arrives.
+        wait_for(lambda: re.search(r"-> xdg_toplevel[@#]\d+\.move\(", program.protocol()), 5,
+                 f"a drag of {DRAG_BEGINS} pixels did not ask to move the box")
+        time.sleep(0.3)
         for step in range(1, DRAG_STEPS + 1):
             time.sleep(0.1)
             session.xdo("mousemove", str(begun[0] + DRAG[0] * step // DRAG_STEPS),
