@@ -60,17 +60,20 @@ class Session:
                     f"--height={self.OUTPUT[1]}", f"--scale={self.SCALE}",
                     f"--socket={self.socket}", "--shell=kiosk-shell.so", "--idle-time=0", "--no-config"],
                    self.x_env, stdout=log, stderr=subprocess.STDOUT)
-        self.weston_window = wait_for(self.find_weston_window, 15, "Weston's window did not appear")
+        self.weston_window = wait_for(lambda: self.x_window(r'"Weston Compositor'), 15,
+                                      "Weston's window did not appear")
         socket_path = os.path.join(self.env["XDG_RUNTIME_DIR"], self.socket)
         wait_for(lambda: os.path.exists(socket_path), 10, "Weston's socket did not appear")
         # The pointer stays out of Weston's window, so that no cursor is drawn over the tool.
         self.park_pointer()
         self.xdo("windowfocus", "--sync", self.weston_window)
 
-    def find_weston_window(self):
+    def x_window(self, described):
+        """The X window whose line in xwininfo's tree continues after its id as the pattern
+        described says (its name, or its size), or None while there is none."""
         tree = subprocess.run(["xwininfo", "-root", "-tree"], env=self.x_env, capture_output=True, text=True,
                               timeout=5).stdout
-        match = re.search(r"^\s*(0x[0-9a-f]+) \"Weston Compositor", tree, re.M)
+        match = re.search(rf"^\s*(0x[0-9a-f]+) {described}", tree, re.M)
         return match.group(1) if match else None
 
     def stop(self):

@@ -9,7 +9,6 @@ It runs itself again on a virtual X server of its own (tools/with-virtual-displa
 Exits non-zero if any check fails.
 """
 import os
-import re
 import shutil
 import subprocess
 import sys
@@ -45,11 +44,7 @@ class KwinSession(MutterSession):
         self.socket = f"kerbolan-kwin-{os.getpid()}"
 
     def start(self):
-        bus = self.spawn(["dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address=1"],
-                         self.x_env, stdout=subprocess.PIPE, text=True)
-        address = bus.stdout.readline().strip()
-        if not address:
-            raise CheckFailed("the session bus gave no address")
+        address = self.start_session_bus()
         log = open(os.path.join(self.workdir, "kwin.log"), "w")
         # Its own settings, in a home of its own; QPainter: no OpenGL on the virtual display.
         home = os.path.join(self.workdir, "kwin-home")
@@ -58,17 +53,12 @@ class KwinSession(MutterSession):
                    XDG_RUNTIME_DIR=self.env["XDG_RUNTIME_DIR"])
         self.spawn([runnable_kwin(self.workdir), "--x11-display", env["DISPLAY"], "--socket", self.socket,
                     "--width", str(OUTPUT_W), "--height", str(OUTPUT_H)], env, stdout=log, stderr=subprocess.STDOUT)
-        self.weston_window = wait_for(self.find_kwin_window, 30, "KWin's window did not appear")
+        self.weston_window = wait_for(lambda: self.x_window(r'"KDE Wayland Compositor'), 30,
+                                      "KWin's window did not appear")
         socket_path = os.path.join(self.env["XDG_RUNTIME_DIR"], self.socket)
         wait_for(lambda: os.path.exists(socket_path), 10, "KWin's socket did not appear")
         self.park_pointer()
         self.xdo("windowfocus", "--sync", self.weston_window)
-
-    def find_kwin_window(self):
-        tree = subprocess.run(["xwininfo", "-root", "-tree"], env=self.x_env, capture_output=True, text=True,
-                              timeout=5).stdout
-        match = re.search(r"^\s*(0x[0-9a-f]+) \"KDE Wayland Compositor", tree, re.M)
-        return match.group(1) if match else None
 
     def box_origin(self, width, height, before, after):
         # KWin's background is black, as the box's outer ring is at its right and bottom, so

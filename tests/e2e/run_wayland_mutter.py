@@ -8,7 +8,6 @@ It runs itself again on a virtual X server of its own (tools/with-virtual-displa
 Exits non-zero if any check fails.
 """
 import os
-import re
 import shutil
 import subprocess
 import sys
@@ -28,29 +27,28 @@ class MutterSession(Session):
         super().__init__(workdir)
         self.socket = f"kerbolan-mutter-{os.getpid()}"
 
-    def start(self):
-        # mutter wants a session bus; one of its own, ended with the run.
+    def start_session_bus(self):
+        """A session bus of the run's own, ended with it; returns its address."""
         bus = self.spawn(["dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address=1"],
                          self.x_env, stdout=subprocess.PIPE, text=True)
         address = bus.stdout.readline().strip()
         if not address:
             raise CheckFailed("the session bus gave no address")
+        return address
+
+    def start(self):
+        # mutter wants a session bus.
+        address = self.start_session_bus()
         log = open(os.path.join(self.workdir, "mutter.log"), "w")
         env = dict(self.x_env, DBUS_SESSION_BUS_ADDRESS=address,
                    MUTTER_DEBUG_DUMMY_MODE_SPECS=f"{OUTPUT_W}x{OUTPUT_H}")
         self.spawn(["mutter", "--nested", "--wayland", "--no-x11", "--wayland-display", self.socket],
                    env, stdout=log, stderr=subprocess.STDOUT)
-        self.weston_window = wait_for(self.find_mutter_window, 20, "mutter's window did not appear")
+        self.weston_window = wait_for(lambda: self.x_window(r'"mutter"'), 20, "mutter's window did not appear")
         socket_path = os.path.join(self.env["XDG_RUNTIME_DIR"], self.socket)
         wait_for(lambda: os.path.exists(socket_path), 10, "mutter's socket did not appear")
         self.xdo("mousemove", str(OUTPUT_W - 5), str(OUTPUT_H - 5))
         self.xdo("windowfocus", "--sync", self.weston_window)
-
-    def find_mutter_window(self):
-        tree = subprocess.run(["xwininfo", "-root", "-tree"], env=self.x_env, capture_output=True, text=True,
-                              timeout=5).stdout
-        match = re.search(r"^\s*(0x[0-9a-f]+) \"mutter\"", tree, re.M)
-        return match.group(1) if match else None
 
     def park_pointer(self):
         self.xdo("mousemove", str(OUTPUT_W - 5), str(OUTPUT_H - 5))

@@ -63,16 +63,11 @@ class SwaySession(Session):
         self.socket = sockets[0]
         self.ipc = wait_for(lambda: glob.glob(os.path.join(self.runtime, "sway-ipc.*.sock")), 10,
                             "sway's command socket did not appear")[0]
-        self.weston_window = wait_for(self.find_sway_window, 20, "sway's window did not appear")
+        # sway's output is the X server's only window of the output's size.
+        self.weston_window = wait_for(lambda: self.x_window(rf".*: \(.*\)\s+{OUTPUT_W}x{OUTPUT_H}\+"), 20,
+                                      "sway's window did not appear")
         self.park_pointer()
         self.xdo("windowfocus", "--sync", self.weston_window)
-
-    def find_sway_window(self):
-        # sway's output is the X server's only window of the output's size.
-        tree = subprocess.run(["xwininfo", "-root", "-children"], env=self.x_env, capture_output=True, text=True,
-                              timeout=5).stdout
-        match = re.search(rf"^\s*(0x[0-9a-f]+) .*: \(.*\)\s+{OUTPUT_W}x{OUTPUT_H}\+", tree, re.M)
-        return match.group(1) if match else None
 
     def park_pointer(self):
         self.xdo("mousemove", str(OUTPUT_W - 5), str(OUTPUT_H - 5))

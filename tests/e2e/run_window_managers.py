@@ -16,8 +16,8 @@ Under each window manager, over three starts, each box opened twice in each star
 - a main window the user has moved stays where it was put, also when clicked, minimised and
   restored;
 - maximising: openbox, KWin, xfwm4, jwm and metacity refuse it for a window of fixed size,
-  fluxbox and IceWM allow it. Where it is allowed, the controls keep their places and restoring gives back the
-  former size and place; where it is refused, nothing changes.
+  fluxbox and IceWM allow it. Where it is allowed, the controls keep their places and
+  restoring gives back the former size and place; where it is refused, nothing changes.
 
 Under i3, herbstluftwm and twm, over two starts, the main window and both boxes stand
 centred by the frame the X server holds, its border included.
@@ -74,15 +74,14 @@ WINDOW_MANAGERS = {
     "jwm": {"command": ["jwm"], "env": {}, "maximises": False},
     "metacity": {"command": ["metacity", "--replace"], "env": {}, "maximises": False},
 }
-# Scaled screens: every window manager above and openbox at a scale of 1.5 (Xft.dpi 144),
-# and openbox once at QT_SCALE_FACTOR=2 on a screen that holds the window. The main window,
-# 438 x 591 pixels at scale 1, is 657 x 887 and 876 x 1182 there.
-OPENBOX = WINDOW_MANAGERS["openbox"]
+# Scaled screens: every window manager above at a scale of 1.5 (Xft.dpi 144), and openbox
+# once at QT_SCALE_FACTOR=2 on a screen that holds the window. The main window, 438 x 591
+# pixels at scale 1, is 657 x 887 and 876 x 1182 there.
 SCALED_DPI = 144
 SCALED = {f"{name} at {SCALED_DPI} dpi": {"manager": manager, "dpi": SCALED_DPI, "env": {}, "screen": SCREEN,
                                           "client": (657, 887), "ratio": 1.5}
           for name, manager in WINDOW_MANAGERS.items()}
-SCALED["openbox at QT_SCALE_FACTOR=2"] = {"manager": OPENBOX, "dpi": 96, "env": {"QT_SCALE_FACTOR": "2"},
+SCALED["openbox at QT_SCALE_FACTOR=2"] = {"manager": WINDOW_MANAGERS["openbox"], "dpi": 96, "env": {"QT_SCALE_FACTOR": "2"},
                                           "screen": (2000, 1400), "client": (876, 1182), "ratio": 2}
 # Window managers that put the client area, or the inside of the frame's border, where the
 # frame was asked to go, and report no frame (i3, twm) or one without that difference
