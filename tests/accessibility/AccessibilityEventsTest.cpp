@@ -6,8 +6,11 @@
 #include "EditReports.h"
 #include "WidgetTestSupport.h"
 
+#include <chrono>
+
 #include <QAccessible>
 #include <QClipboard>
+#include <QDeadlineTimer>
 #include <QInputMethodEvent>
 
 namespace {
@@ -127,9 +130,17 @@ class AccessibilityEventsTest : public QObject {
     Q_OBJECT
 
 private slots:
-    // The bridge switches on once it has heard from the accessibility bus; the bound is a
-    // guard against a hang, generous for a busy machine.
-    void initTestCase() { QTRY_VERIFY_WITH_TIMEOUT(QAccessible::isActive(), 60000); }
+    // The bridge switches on once it has heard from the accessibility bus. The bound is a
+    // guard against a hang, generous for a busy machine; it is kept by the clock, because
+    // QTRY's bound counts steps and on failure waits twice as long again, past the test's
+    // own time, so that what went wrong was never said.
+    void initTestCase()
+    {
+        const QDeadlineTimer deadline(std::chrono::seconds(60));
+        while (!QAccessible::isActive() && !deadline.hasExpired())
+            QTest::qWait(50);
+        QVERIFY2(QAccessible::isActive(), "Qt's AT-SPI bridge did not switch on within 60 s");
+    }
     void init()
     {
         form_ = ShowMainWindow();

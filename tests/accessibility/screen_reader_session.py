@@ -72,7 +72,13 @@ class Session:
                          if os.path.exists(p)), None)
         if launcher is None:
             raise SessionFailed("at-spi-bus-launcher is not installed (at-spi2-core)")
-        # Accessibility switched on, as a screen reader leaves it.
+        # Accessibility switched on, as a screen reader leaves it: in the desktop's settings,
+        # which the launcher follows whenever they report a change (dconf may report one on
+        # its own while the launcher starts), and on the launcher's command line.
+        for schema, key in self.ACCESSIBILITY_SETTINGS:
+            if subprocess.run(["gsettings", "set", schema, key, "true"], env=self.env,
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode != 0:
+                raise SessionFailed(f"gsettings could not switch on {schema} {key}")
         self.spawn([launcher, "--launch-immediately", "--a11y=1", "--screen-reader=1"])
         deadline = time.monotonic() + 60
         while True:
@@ -94,6 +100,19 @@ class Session:
             if time.monotonic() > deadline:
                 raise SessionFailed("the accessibility registry did not start within 60 s")
             time.sleep(0.1)
+        self.check_switched_on()
+
+    ACCESSIBILITY_SETTINGS = (("org.gnome.desktop.interface", "toolkit-accessibility"),
+                              ("org.gnome.desktop.a11y.applications", "screen-reader-enabled"))
+
+    def check_switched_on(self):
+        # A program reads them once, at its start, and joins the bus only if one is on.
+        answer = subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus",
+                                 "org.freedesktop.DBus.Properties.GetAll", "string:org.a11y.Status"],
+                                env=self.env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        if answer.stdout.count("boolean true") != len(self.ACCESSIBILITY_SETTINGS):
+            raise SessionFailed("the accessibility bus says accessibility is switched off: " +
+                                " ".join(answer.stdout.split()[-12:]))
 
     def stop(self):
         for proc in reversed(self.processes):
