@@ -60,11 +60,15 @@ class Session:
                     f"--height={self.OUTPUT[1]}", f"--scale={self.SCALE}",
                     f"--socket={self.socket}", "--shell=kiosk-shell.so", "--idle-time=0", "--no-config"],
                    self.x_env, stdout=log, stderr=subprocess.STDOUT)
-        self.weston_window = wait_for(lambda: self.x_window(r'"Weston Compositor'), 15,
-                                      "Weston's window did not appear")
+        self.await_compositor("Weston", r'"Weston Compositor', 15)
+
+    def await_compositor(self, name, described, seconds):
+        """Waits for the compositor's window (as x_window finds it) and its socket, then gives
+        that window the keyboard."""
+        self.weston_window = wait_for(lambda: self.x_window(described), seconds, f"{name}'s window did not appear")
         socket_path = os.path.join(self.env["XDG_RUNTIME_DIR"], self.socket)
-        wait_for(lambda: os.path.exists(socket_path), 10, "Weston's socket did not appear")
-        # The pointer stays out of Weston's window, so that no cursor is drawn over the tool.
+        wait_for(lambda: os.path.exists(socket_path), 10, f"{name}'s socket did not appear")
+        # The pointer stays out of the compositor's window, so that no cursor is drawn over the tool.
         self.park_pointer()
         self.xdo("windowfocus", "--sync", self.weston_window)
 

@@ -13,7 +13,7 @@ import shutil
 import subprocess
 import sys
 
-from run_e2e import CheckFailed, wait_for
+from run_e2e import CheckFailed
 from run_wayland import check_box_closing_keys, check_box_title_bar, run_compositor_checks
 from run_wayland_mutter import OUTPUT_H, OUTPUT_W, MutterSession
 
@@ -53,12 +53,7 @@ class KwinSession(MutterSession):
                    XDG_RUNTIME_DIR=self.env["XDG_RUNTIME_DIR"])
         self.spawn([runnable_kwin(self.workdir), "--x11-display", env["DISPLAY"], "--socket", self.socket,
                     "--width", str(OUTPUT_W), "--height", str(OUTPUT_H)], env, stdout=log, stderr=subprocess.STDOUT)
-        self.weston_window = wait_for(lambda: self.x_window(r'"KDE Wayland Compositor'), 30,
-                                      "KWin's window did not appear")
-        socket_path = os.path.join(self.env["XDG_RUNTIME_DIR"], self.socket)
-        wait_for(lambda: os.path.exists(socket_path), 10, "KWin's socket did not appear")
-        self.park_pointer()
-        self.xdo("windowfocus", "--sync", self.weston_window)
+        self.await_compositor("KWin", r'"KDE Wayland Compositor', 30)
 
     def box_origin(self, width, height, before, after):
         # KWin's background is black, as the box's outer ring is at its right and bottom, so

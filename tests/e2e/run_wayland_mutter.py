@@ -13,7 +13,7 @@ import subprocess
 import sys
 import time
 
-from run_e2e import CheckFailed, wait_for
+from run_e2e import CheckFailed
 from run_wayland import Session, check_box_title_bar, run_compositor_checks
 
 TOOLS = ["Xvfb", "mutter", "dbus-daemon", "xdotool", "xwininfo", "import", "compare", "convert"]
@@ -44,11 +44,7 @@ class MutterSession(Session):
                    MUTTER_DEBUG_DUMMY_MODE_SPECS=f"{OUTPUT_W}x{OUTPUT_H}")
         self.spawn(["mutter", "--nested", "--wayland", "--no-x11", "--wayland-display", self.socket],
                    env, stdout=log, stderr=subprocess.STDOUT)
-        self.weston_window = wait_for(lambda: self.x_window(r'"mutter"'), 20, "mutter's window did not appear")
-        socket_path = os.path.join(self.env["XDG_RUNTIME_DIR"], self.socket)
-        wait_for(lambda: os.path.exists(socket_path), 10, "mutter's socket did not appear")
-        self.xdo("mousemove", str(OUTPUT_W - 5), str(OUTPUT_H - 5))
-        self.xdo("windowfocus", "--sync", self.weston_window)
+        self.await_compositor("mutter", r'"mutter"', 20)
 
     def park_pointer(self):
         self.xdo("mousemove", str(OUTPUT_W - 5), str(OUTPUT_H - 5))

@@ -64,10 +64,7 @@ class SwaySession(Session):
         self.ipc = wait_for(lambda: glob.glob(os.path.join(self.runtime, "sway-ipc.*.sock")), 10,
                             "sway's command socket did not appear")[0]
         # sway's output is the X server's only window of the output's size.
-        self.weston_window = wait_for(lambda: self.x_window(rf".*: \(.*\)\s+{OUTPUT_W}x{OUTPUT_H}\+"), 20,
-                                      "sway's window did not appear")
-        self.park_pointer()
-        self.xdo("windowfocus", "--sync", self.weston_window)
+        self.await_compositor("sway", rf".*: \(.*\)\s+{OUTPUT_W}x{OUTPUT_H}\+", 20)
 
     def park_pointer(self):
         self.xdo("mousemove", str(OUTPUT_W - 5), str(OUTPUT_H - 5))
