@@ -8,6 +8,7 @@ Nothing of the caller's own session bus is used.
 """
 import ctypes
 import os
+import re
 import select
 import signal
 import subprocess
@@ -106,13 +107,14 @@ class Session:
                               ("org.gnome.desktop.a11y.applications", "screen-reader-enabled"))
 
     def check_switched_on(self):
-        # A program reads them once, at its start, and joins the bus only if one is on.
+        # A program reads IsEnabled and ScreenReaderEnabled once, at its start, and joins the
+        # bus only if one of them is on.
         answer = subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus",
                                  "org.freedesktop.DBus.Properties.GetAll", "string:org.a11y.Status"],
                                 env=self.env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
-        if answer.stdout.count("boolean true") != len(self.ACCESSIBILITY_SETTINGS):
-            raise SessionFailed("the accessibility bus says accessibility is switched off: " +
-                                " ".join(answer.stdout.split()[-12:]))
+        states = dict(re.findall(r'string "(\w+)"\s+variant\s+boolean (\w+)', answer.stdout))
+        if states != {"IsEnabled": "true", "ScreenReaderEnabled": "true"}:
+            raise SessionFailed(f"the accessibility bus does not say that accessibility is on: {states}")
 
     def stop(self):
         for proc in reversed(self.processes):
