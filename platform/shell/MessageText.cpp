@@ -50,9 +50,16 @@ TTextBlock LayOutLines(const QString& text, const QFont& font, int width)
         for (QTextLine row = layout.createLine(); row.isValid(); row = layout.createLine()) {
             row.setLineWidth(width);
             const QStringView rowText = QStringView(line).mid(row.textStart(), row.textLength());
-            // The row's own advance without the blank it ends with: QTextLine's natural width
-            // adds a pixel to such a row from Qt 6.8 on, which the row does not draw.
-            widest = std::max(widest, exactMetrics.horizontalAdvance(WithoutTrailingBlanks(rowText).toString()));
+            // The row as laid out within its paragraph, as the label draws it: the paragraph's
+            // other characters can choose the fallback fonts of its neutral ones, so measured
+            // apart such a row can come out twice as wide.
+            qreal rowWidth = row.naturalTextWidth();
+            // Without the blank a row ends with: QTextLine's natural width adds a pixel to
+            // such a row from Qt 6.8 on, which the row does not draw.
+            const QStringView drawn = WithoutTrailingBlanks(rowText);
+            if (drawn.size() < rowText.size())
+                rowWidth = std::min(rowWidth, exactMetrics.horizontalAdvance(drawn.toString()));
+            widest = std::max(widest, rowWidth);
             if (row.textStart() > 0)
                 block.text += kLineBreak;
             block.text += rowText;
